@@ -1,0 +1,88 @@
+#include "platform/component.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace mp {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Scene* Component::scene() const { return gameObject_ ? gameObject_->scene() : nullptr; }
+Engine& Component::engine() const { return gameObject_->scene()->engine(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !gameObject_->destroyed();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!gameObject_ || !gameObject_->scene()->begun() || !awoken_) return;
+  if (enabled && isActiveAndEnabled() && !enabledCalled_) {
+    enabledCalled_ = true;
+    OnEnable();
+    if (!started_) gameObject_->scene()->QueueStart(this);
+  } else if (!enabled && enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+void Component::StartRoutine(Task task) {
+  if (task.done()) return;  // finished before its first wait: nothing to keep
+  if (!gameObject_ || gameObject_->destroyed() || !gameObject_->activeInHierarchy()) {
+    // A routine of a hidden or destroyed object is stopped at the next resume point.
+    if (Routines* r = Routines::Current()) r->Bury(std::move(task));
+    return;
+  }
+  if (routines_.size() >= purgeAt_) {
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const Task& t) { return t.done(); }),
+        routines_.end());
+    purgeAt_ = std::max<size_t>(8, routines_.size() * 2);
+  }
+  routines_.push_back(std::move(task));
+}
+
+void Component::StopAllRoutines() {
+  // The caller may be one of these routines: park them, destroy at the next resume point.
+  Routines* r = gameObject_ ? &gameObject_->scene()->routines() : nullptr;
+  for (Task& t : routines_) {
+    if (r)
+      r->Bury(std::move(t));
+    else
+      t.Reset();
+  }
+  routines_.clear();
+}
+
+int Component::runningRoutines() const {
+  return static_cast<int>(
+      std::count_if(routines_.begin(), routines_.end(), [](const Task& t) { return !t.done(); }));
+}
+
+void Component::Invoke(std::function<void()> fn, double delaySeconds) {
+  Scene* s = scene();
+  s->AddTimedCall(this, std::move(fn), s->routines().now() + delaySeconds, -1.0);
+}
+
+void Component::InvokeRepeating(std::function<void()> fn, double delaySeconds,
+                                double repeatSeconds) {
+  Scene* s = scene();
+  s->AddTimedCall(this, std::move(fn), s->routines().now() + delaySeconds, repeatSeconds);
+}
+
+void Component::CancelInvoke() {
+  if (Scene* s = scene()) s->CancelTimedCalls(this);
+}
+
+bool Component::IsInvoking() const {
+  const Scene* s = scene();
+  return s && s->HasTimedCalls(this);
+}
+
+}  // namespace mp

@@ -1,0 +1,110 @@
+// A behaviour or piece of data attached to a game object. The scene owns objects, objects
+// own their components (std::unique_ptr); references between components are plain
+// pointers that stay valid for the life of the scene.
+//
+// Lifecycle hooks, called by the engine (see Engine::Step for the frame order):
+//   Awake      once, when the component is created: for a newly built scene, for every
+//              object (shown or not) before any Start; for a copy made during play,
+//              inside Instantiate. Managers set their shared `instance` here.
+//   OnEnable   each time the component becomes active and enabled (after Awake).
+//   Start      once, before the first frame in which the component is active and enabled.
+//   Update     every frame while active and enabled (only components that override it).
+//   OnDisable  each time it stops being active and enabled (also before destruction).
+//   OnDestroy  once, when its object is destroyed or its scene unloaded.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/task.h"
+
+namespace mp {
+
+class Engine;
+class GameObject;
+class Scene;
+class Transform;
+
+// Maps objects, transforms and components of a template tree to their copies.
+class CloneMap;
+
+class Component {
+ public:
+  Component() = default;
+  // Copying (for template copies) takes only the enabled flag from the base; the engine
+  // attaches the copy to its new object.
+  Component(const Component& other) : enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  Scene* scene() const;
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Kind name for dumps and error messages ("TileData").
+  virtual const char* TypeName() const = 0;
+  // Lists every field by name (see fields.h); used for template copies and dumps.
+  virtual void VisitFields(FieldVisitor& /*v*/) {}
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // A copy of this component with all its fields (references still pointing at the
+  // originals; the engine fixes them through VisitFields).
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  // Routines owned by this component: they stop when it is destroyed. The task has
+  // already run to its first wait (tasks start eagerly).
+  void StartRoutine(Task task);
+  void StopAllRoutines();
+  int runningRoutines() const;
+
+  // Timed calls owned by this component (game time; called in the routine phase of the
+  // first frame at or after the due time). Cancelled with the component.
+  void Invoke(std::function<void()> fn, double delaySeconds);
+  void InvokeRepeating(std::function<void()> fn, double delaySeconds, double repeatSeconds);
+  void CancelInvoke();
+  bool IsInvoking() const;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  bool hasUpdate_ = false;      // overrides Update (set by AddComponent / copies)
+  std::vector<Task> routines_;
+  size_t purgeAt_ = 8;
+};
+
+// Base for concrete components: supplies Clone() from the copy constructor and TypeName().
+//   class TileData : public ComponentOf<TileData> { static constexpr const char* kTypeName =
+//   "TileData"; ... };
+template <class T>
+class ComponentOf : public Component {
+ public:
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+  const char* TypeName() const override { return T::kTypeName; }
+};
+
+// True when T declares its own Update (so the scene calls it every frame).
+template <class T>
+constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+
+}  // namespace mp

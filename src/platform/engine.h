@@ -1,0 +1,94 @@
+// The engine: owns the running scene and the services every part of the game reaches
+// (clock, pointer, log, random numbers, preferences, publisher SDK, haptics) and steps
+// the frame. Every host (headless, desktop, web) drives it with the same Step().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/haptics.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/sdk.h"
+#include "platform/time.h"
+
+namespace mp {
+
+class Engine {
+ public:
+  using SceneBuilder = std::function<void(Scene&)>;
+
+  struct Options {
+    uint64_t seed = 0;                    // 0: seed the global generator from the clock
+    std::unique_ptr<PrefsBackend> prefs;  // null: in-memory preferences
+  };
+  explicit Engine(Options options);
+  Engine();  // in-memory preferences, clock seed
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();  // unloads the scene, then flushes the preferences
+
+  // The engine that is stepping or building right now (awaiters and tweens find their
+  // scheduler through it). Set by the constructor and by Step.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // Scenes by build index. LoadScene before the first Step (or from a host between
+  // frames) loads at once; during a frame it is deferred to the end of that frame.
+  void RegisterScene(int buildIndex, SceneBuilder builder);
+  void LoadScene(int buildIndex);
+  bool HasScene(int buildIndex) const { return builders_.count(buildIndex) != 0; }
+  Scene* scene() { return scene_.get(); }
+
+  // One frame of `dt` seconds. The order, the same for every host:
+  //   1. clock: frameCount + 1, game time + dt, deltaTime = dt; the SDK's delayed ready
+  //   2. input: the pointer's edges for this frame
+  //   3. pointer events (the UI layer's hook)
+  //   4. Start for newly active components, then Update for every active component
+  //   5. routines: next-frame waits, then due timers; then due timed calls
+  //   6. tweens
+  //   7. end-of-frame waits
+  //   8. objects destroyed this frame are freed; a requested scene load replaces the
+  //      scene; the preferences are written if they changed
+  void Step(float dt);
+  bool inFrame() const { return inFrame_; }
+
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  Prefs& prefs() { return *prefs_; }
+  PublisherSdk& sdk() { return sdk_; }
+  Haptics& haptics() { return haptics_; }
+
+  // Pointer events of the UI layer run as phase 3 of every frame.
+  void SetPointerEventHook(std::function<void(Scene&)> hook) { pointerHook_ = std::move(hook); }
+  // Called after a new scene has been built and begun (hosts use it, e.g. the renderer).
+  void SetSceneLoadedHook(std::function<void(Scene&)> hook) { loadedHook_ = std::move(hook); }
+
+ private:
+  void LoadNow(int buildIndex);
+
+  Time time_;
+  Input input_;
+  Log log_;
+  Random random_;
+  std::unique_ptr<Prefs> prefs_;
+  PublisherSdk sdk_;
+  Haptics haptics_;
+  std::map<int, SceneBuilder> builders_;
+  std::unique_ptr<Scene> scene_;
+  int pendingLoad_ = -1;
+  bool inFrame_ = false;
+  bool loading_ = false;  // a load request while building a scene waits for a frame's end
+  std::function<void(Scene&)> pointerHook_;
+  std::function<void(Scene&)> loadedHook_;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace mp

@@ -1,0 +1,71 @@
+#include "platform/game_object.h"
+
+#include "platform/scene.h"
+
+namespace mp {
+
+GameObject::GameObject(Scene* scene, std::string n)
+    : name(std::move(n)), scene_(scene), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> c, bool hasUpdate) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  raw->hasUpdate_ = hasUpdate;
+  components_.push_back(std::move(c));
+  if (hasUpdate) scene_->RegisterUpdate(raw);
+  if (scene_->begun()) {
+    raw->awoken_ = true;
+    raw->Awake();
+    if (raw->isActiveAndEnabled() && !raw->enabledCalled_) {
+      raw->enabledCalled_ = true;
+      raw->OnEnable();
+      scene_->QueueStart(raw);
+    }
+  }
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  Transform* p = transform_.parent();
+  RefreshActive(p ? p->gameObject()->activeInHierarchy() : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_) return;  // the subtree keeps its state too
+  {
+    activeInHierarchy_ = now;
+    if (scene_->begun() && !destroyed_) {
+      for (auto& c : components_) {
+        Component* comp = c.get();
+        if (!comp->awoken_) continue;
+        if (now && comp->enabled_ && !comp->enabledCalled_) {
+          comp->enabledCalled_ = true;
+          comp->OnEnable();
+          if (!comp->started_) scene_->QueueStart(comp);
+        } else if (!now && comp->enabledCalled_) {
+          comp->enabledCalled_ = false;
+          comp->OnDisable();
+        }
+        // A hidden object's routines stop (a routine hiding its own object runs on to its
+        // next wait and is then withdrawn).
+        if (!now) comp->StopAllRoutines();
+      }
+    }
+  }
+  // Children follow (a child list may change in a hook: iterate by index).
+  for (size_t i = 0; i < transform_.children().size(); ++i)
+    transform_.children()[i]->gameObject()->RefreshActive(activeInHierarchy_);
+}
+
+std::string GameObject::Path() const {
+  std::string p = name;
+  for (const Transform* t = transform_.parent(); t; t = t->parent())
+    p = t->gameObject()->name + "/" + p;
+  return p;
+}
+
+}  // namespace mp

@@ -1,0 +1,102 @@
+// A node of the scene: name, tag, layer, shown flag, a Transform and components.
+// Created only through Scene (CreateObject / Instantiate); destroyed through
+// Scene::Destroy, which frees it at the end of the frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/transform.h"
+
+namespace mp {
+
+class Scene;
+
+class GameObject {
+ public:
+  GameObject(Scene* scene, std::string name);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;  // 0..31; layer 2 is "Ignore Raycast"
+
+  Transform* transform() { return &transform_; }
+  const Transform* transform() const { return &transform_; }
+  Scene* scene() const { return scene_; }
+
+  // The object's own shown flag, and whether it and every ancestor are shown.
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Shows or hides the object; OnEnable/OnDisable reach every component whose
+  // active-and-enabled state changes, in the object's subtree, parents first.
+  void SetActive(bool active);
+  bool destroyed() const { return destroyed_; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned), kOverridesUpdate<T>);
+    return raw;
+  }
+
+  // First component of type T (or derived) on this object, or null.
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (T* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // On this object or the nearest ancestor.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  // On this object or a descendant (depth first, children in order).
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* c = GetComponent<T>()) return c;
+    for (const Transform* child : transform_.children())
+      if (T* c = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return c;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const Transform* child : transform_.children())
+      child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // "root/child/grandchild" from the scene root.
+  std::string Path() const;
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  friend class Component;
+  void Attach(std::unique_ptr<Component> c, bool hasUpdate);
+  void RefreshActive(bool parentActive);  // recomputes activeInHierarchy in the subtree
+
+  Scene* scene_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyed_ = false;
+};
+
+}  // namespace mp

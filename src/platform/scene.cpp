@@ -1,0 +1,338 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine.h"
+#include "platform/tween.h"
+#include "platform/visuals.h"
+
+namespace mp {
+
+void* CloneMap::Map(const void* original) const {
+  for (const Pair& p : pairs_)
+    if (p.original == original) return p.copy;
+  return const_cast<void*>(original);
+}
+
+namespace {
+
+// Points every reference field of a freshly copied component at the copy of its target
+// when the target lies inside the copied tree.
+class RemapVisitor final : public FieldVisitor {
+ public:
+  explicit RemapVisitor(const CloneMap& m) : map_(m) {}
+  void Value(const char*, bool&) override {}
+  void Value(const char*, int32_t&) override {}
+  void Value(const char*, int64_t&) override {}
+  void Value(const char*, float&) override {}
+  void Value(const char*, double&) override {}
+  void Value(const char*, std::string&) override {}
+  void Value(const char*, Color&) override {}
+  void Value(const char*, Color32&) override {}
+  void Value(const char*, Vec2&) override {}
+  void Value(const char*, Vec3&) override {}
+  void Value(const char*, Quat&) override {}
+  void Value(const char*, std::vector<int32_t>&) override {}
+  void Value(const char*, std::vector<float>&) override {}
+  void Value(const char*, std::vector<Color>&) override {}
+  void Value(const char*, std::vector<std::string>&) override {}
+  void Ref(const char*, GameObject*& p) override {
+    if (p) p = static_cast<GameObject*>(map_.Map(p));
+  }
+  void Ref(const char*, Transform*& p) override {
+    if (p) p = static_cast<Transform*>(map_.Map(p));
+  }
+  void RefComponent(const char*, Component*& p) override {
+    if (p) p = static_cast<Component*>(map_.Map(p));
+  }
+
+ private:
+  const CloneMap& map_;
+};
+
+}  // namespace
+
+Scene::Scene(Engine& engine, int buildIndex)
+    : engine_(engine), buildIndex_(buildIndex), tweens_(std::make_unique<Tweens>()) {}
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  // Routines and timed calls first: nothing may run while objects go away.
+  timedCalls_.clear();
+  for (auto& o : objects_)
+    for (auto& c : o->components_)
+      for (Task& t : c->routines_) t.Reset();
+  routines_.Clear();
+  tweens_.reset();
+  for (auto& o : objects_) {
+    if (o->destroyed_) continue;
+    for (auto& c : o->components_) {
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+    }
+  }
+  for (auto& o : objects_) {
+    if (o->destroyed_) continue;
+    o->destroyed_ = true;
+    for (auto& c : o->components_)
+      if (c->awoken_) c->OnDestroy();
+  }
+  for (auto& o : objects_)
+    for (auto& c : o->components_) c->routines_.clear();
+  objects_.clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+  GameObject* o = objects_.back().get();
+  Transform* t = o->transform();
+  t->parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(t);
+  o->activeInHierarchy_ = parent ? parent->gameObject()->activeInHierarchy() : true;
+  return o;
+}
+
+GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, CloneMap& map,
+                            std::vector<GameObject*>& made) {
+  GameObject* copy = CreateObject(original.name, parent);
+  copy->tag = original.tag;
+  copy->layer = original.layer;
+  copy->activeSelf_ = original.activeSelf_;
+  copy->activeInHierarchy_ =
+      original.activeSelf_ && (parent ? parent->gameObject()->activeInHierarchy() : true);
+  Transform* t = copy->transform();
+  const Transform* ot = original.transform();
+  t->localPosition = ot->localPosition;
+  t->localRotation = ot->localRotation;
+  t->localScale = ot->localScale;
+  map.Add(&original, copy);
+  map.Add(ot, t);
+  copy->components_.reserve(original.components_.size());
+  for (const auto& c : original.components_) {
+    std::unique_ptr<Component> cc = c->Clone();
+    Component* raw = cc.get();
+    raw->gameObject_ = copy;
+    raw->hasUpdate_ = c->hasUpdate_;
+    copy->components_.push_back(std::move(cc));
+    if (raw->hasUpdate_) RegisterUpdate(raw);
+    map.Add(c.get(), raw);
+  }
+  made.push_back(copy);
+  for (const Transform* child : ot->children()) CopyTree(*child->gameObject(), t, map, made);
+  return copy;
+}
+
+void Scene::Wake(const std::vector<GameObject*>& made) {
+  if (!begun_) return;  // Begin() wakes everything of a scene under construction
+  for (GameObject* o : made)
+    for (auto& c : o->components_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+  for (GameObject* o : made)
+    for (auto& c : o->components_) {
+      if (c->isActiveAndEnabled() && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+        QueueStart(c.get());
+      }
+    }
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+  thread_local CloneMap map;
+  thread_local std::vector<GameObject*> made;
+  map.Clear();
+  made.clear();
+  GameObject* copy = CopyTree(original, parent, map, made);
+  RemapVisitor remap(map);
+  for (GameObject* o : made)
+    for (auto& c : o->components_) c->VisitFields(remap);
+  std::vector<GameObject*> wake;
+  wake.swap(made);
+  Wake(wake);
+  wake.swap(made);
+  return copy;
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Vec3 worldPosition, Quat worldRotation,
+                               Transform* parent) {
+  GameObject* copy = Instantiate(original, parent);
+  copy->transform()->SetPosition(worldPosition);
+  copy->transform()->SetRotation(worldRotation);
+  return copy;
+}
+
+void Scene::DestroyRecursive(GameObject* o) {
+  if (o->destroyed_) return;
+  for (auto& c : o->components_) {
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+  }
+  o->destroyed_ = true;
+  for (auto& c : o->components_) {
+    c->StopAllRoutines();
+    CancelTimedCalls(c.get());
+    if (c->awoken_) c->OnDestroy();
+  }
+  if (tweens_) tweens_->KillOwner(o);
+  for (size_t i = 0; i < o->transform()->children().size(); ++i)
+    DestroyRecursive(o->transform()->children()[i]->gameObject());
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->destroyed_ || tearingDown_) return;
+  assert(object->scene() == this && "Scene::Destroy: the object belongs to another scene");
+  DestroyRecursive(object);
+  destroyedThisFrame_ = true;
+  updatersDirty_ = true;
+}
+
+void Scene::FlushDestroyed() {
+  if (!destroyedThisFrame_) return;
+  destroyedThisFrame_ = false;
+  // Detach destroyed subtrees from living parents (or the root list).
+  for (auto& o : objects_) {
+    if (!o->destroyed_) continue;
+    Transform* t = o->transform();
+    Transform* p = t->parent_;
+    if (p && p->gameObject()->destroyed_) continue;
+    auto& list = p ? p->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), t), list.end());
+  }
+  pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                      [](Component* c) { return c->gameObject()->destroyed(); }),
+                       pendingStarts_.end());
+  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(),
+                                 [](Component* c) { return c->gameObject()->destroyed(); }),
+                  updaters_.end());
+  updatersDirty_ = false;
+  routines_.FlushGraveyard();
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
+                 objects_.end());
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (Transform* r : roots_) {
+    GameObject* o = r->gameObject();
+    if (o->destroyed_ || o->name != first) continue;
+    if (slash == std::string_view::npos) return o;
+    std::string rest(path.substr(slash + 1));
+    Transform* t = r->Find(rest.c_str());
+    return t ? t->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::AllObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (const auto& o : objects_)
+    if (!o->destroyed_) out.push_back(o.get());
+  return out;
+}
+
+Camera* Scene::mainCamera() const {
+  for (const auto& o : objects_) {
+    if (o->destroyed_ || !o->activeInHierarchy() || o->tag != "MainCamera") continue;
+    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
+  }
+  return nullptr;
+}
+
+void Scene::Begin() {
+  assert(!begun_ && "Scene::Begin called twice");
+  begun_ = true;
+  // Every object of the new scene is created before any start-up: Awake for all (shown or
+  // hidden), then OnEnable for the shown ones; Start follows before their first frame.
+  std::vector<GameObject*> all = AllObjects();
+  for (GameObject* o : all)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->awoken_) continue;
+      c->awoken_ = true;
+      c->Awake();
+    }
+  for (GameObject* o : all)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->isActiveAndEnabled() && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+        QueueStart(c);
+      }
+    }
+}
+
+void Scene::QueueStart(Component* c) {
+  if (c->started_ || c->startQueued_) return;
+  c->startQueued_ = true;
+  pendingStarts_.push_back(c);
+}
+
+void Scene::RegisterUpdate(Component* c) { updaters_.push_back(c); }
+
+void Scene::RunStarts() {
+  // Starts may create objects that queue more starts: those run in this pass too.
+  for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+    Component* c = pendingStarts_[i];
+    c->startQueued_ = false;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;  // re-queued when shown again
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStarts_.clear();
+}
+
+void Scene::RunUpdates() {
+  // Components added during the pass get their first Update next frame.
+  size_t n = updaters_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updaters_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+  }
+}
+
+void Scene::AddTimedCall(Component* owner, std::function<void()> fn, double due, double repeat) {
+  timedCalls_.push_back(TimedCall{owner, std::move(fn), due, repeat, false});
+}
+
+void Scene::CancelTimedCalls(const Component* owner) {
+  for (TimedCall& t : timedCalls_)
+    if (t.owner == owner) t.cancelled = true;
+}
+
+bool Scene::HasTimedCalls(const Component* owner) const {
+  for (const TimedCall& t : timedCalls_)
+    if (t.owner == owner && !t.cancelled) return true;
+  return false;
+}
+
+void Scene::RunTimedCalls(double now) {
+  // Calls added while running wait for a later frame; each call runs at most once per frame.
+  size_t n = timedCalls_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (timedCalls_[i].cancelled || timedCalls_[i].due > now + 1e-9) continue;
+    std::function<void()> fn = timedCalls_[i].fn;  // the vector may grow during the call
+    if (timedCalls_[i].repeat >= 0.0) {
+      // Repeating calls keep their cadence: the next due time steps from the last one.
+      timedCalls_[i].due += std::max(timedCalls_[i].repeat, 1e-6);
+    } else {
+      timedCalls_[i].cancelled = true;
+    }
+    fn();
+  }
+  timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(),
+                                   [](const TimedCall& t) { return t.cancelled; }),
+                    timedCalls_.end());
+}
+
+}  // namespace mp

@@ -1,0 +1,138 @@
+// A scene owns its game objects, their routines' scheduler and its tweens. Loading a scene
+// (Engine::LoadScene) replaces the whole scene at the end of a frame: every object,
+// routine, tween and timed call of the old scene is gone; only the preferences survive.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/task.h"
+
+namespace mp {
+
+class Camera;
+class Engine;
+class Tweens;
+
+class CloneMap {
+ public:
+  // The copy of `original` if it lies in the copied tree, else `original` itself.
+  void* Map(const void* original) const;
+  void Add(const void* original, void* copy) { pairs_.push_back({original, copy}); }
+  void Clear() { pairs_.clear(); }
+
+ private:
+  struct Pair {
+    const void* original;
+    void* copy;
+  };
+  std::vector<Pair> pairs_;
+};
+
+class Scene {
+ public:
+  Scene(Engine& engine, int buildIndex);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();  // stops every routine and tween first, then calls OnDestroy and frees objects
+
+  Engine& engine() const { return engine_; }
+  int buildIndex() const { return buildIndex_; }
+  Routines& routines() { return routines_; }
+  Tweens& tweens() { return *tweens_; }
+
+  // A new empty object (shown, identity placement) under `parent` (null: a root).
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // A copy of the object tree `original` under `parent`, keeping the original's local
+  // placement; components and fields are copied, references inside the copied tree point
+  // into the copy, references outside it stay. The copy has the original's name.
+  GameObject* Instantiate(const GameObject& original, Transform* parent);
+  // As above, placed at a world position and rotation.
+  GameObject* Instantiate(const GameObject& original, Vec3 worldPosition, Quat worldRotation,
+                          Transform* parent);
+  // Marks the object and its subtree destroyed (OnDisable/OnDestroy run, routines stop at
+  // once); the memory is freed at the end of the frame, so pointers stay readable until then.
+  void Destroy(GameObject* object);
+
+  // Object at "root/child/…" by names (first match at each level), or null.
+  GameObject* Find(std::string_view path) const;
+  const std::vector<Transform*>& roots() const { return roots_; }
+  // Every object, in creation order (destroyed ones are gone after the frame's end).
+  std::vector<GameObject*> AllObjects() const;
+
+  // First active-and-enabled component of a kind, or all of them, in creation order.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (const auto& o : objects_) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      for (const auto& c : o->components())
+        if (T* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      for (const auto& c : o->components())
+        if (T* t = dynamic_cast<T*>(c.get()); t && t->enabled()) out.push_back(t);
+    }
+    return out;
+  }
+  // The first enabled camera on a shown object tagged "MainCamera", or null.
+  Camera* mainCamera() const;
+
+  // ---- engine side -------------------------------------------------------------------
+  // Delivers Awake to every component built so far, then OnEnable to the shown ones. From
+  // then on new components and copies are woken as they are made.
+  void Begin();
+  bool begun() const { return begun_; }
+  void RunStarts();       // Start for components queued since the last call
+  void RunUpdates();      // Update for every active-and-enabled component that has one
+  void FlushDestroyed();  // frees objects destroyed this frame
+
+  // Called by components and objects.
+  void QueueStart(Component* c);
+  void RegisterUpdate(Component* c);
+  // Timed calls (Component::Invoke); due calls run in the routine phase.
+  void AddTimedCall(Component* owner, std::function<void()> fn, double due, double repeat);
+  void CancelTimedCalls(const Component* owner);
+  bool HasTimedCalls(const Component* owner) const;
+  void RunTimedCalls(double now);
+  std::vector<Transform*>& rootList() { return roots_; }
+
+ private:
+  GameObject* CopyTree(const GameObject& original, Transform* parent, CloneMap& map,
+                       std::vector<GameObject*>& made);
+  void Wake(const std::vector<GameObject*>& made);
+  void DestroyRecursive(GameObject* o);
+
+  struct TimedCall {
+    Component* owner;
+    std::function<void()> fn;
+    double due;
+    double repeat;  // < 0: once
+    bool cancelled;
+  };
+
+  Engine& engine_;
+  int buildIndex_;
+  bool begun_ = false;
+  bool tearingDown_ = false;
+  Routines routines_;
+  std::unique_ptr<Tweens> tweens_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<Component*> updaters_;
+  bool updatersDirty_ = false;  // some updater was destroyed: compact before the next pass
+  std::vector<TimedCall> timedCalls_;
+  bool destroyedThisFrame_ = false;
+};
+
+}  // namespace mp

@@ -1,0 +1,120 @@
+#include "platform/task.h"
+
+namespace mp {
+
+namespace detail {
+
+void WaitList::Splice(WaitList& other) {
+  if (other.empty()) return;
+  WaitNode* first = other.head_.next;
+  WaitNode* last = other.head_.prev;
+  other.head_.next = other.head_.prev = &other.head_;
+  first->prev = head_.prev;
+  last->next = &head_;
+  head_.prev->next = first;
+  head_.prev = last;
+}
+
+}  // namespace detail
+
+WhenAllAwaiter::~WhenAllAwaiter() {
+  // Withdraw from tasks still running (the awaiting routine is being destroyed).
+  for (size_t i = 0; i < slots.size(); ++i) {
+    Task& t = (*tasks)[i];
+    if (t.handle_ && t.handle_.promise().waiter == &slots[i]) t.handle_.promise().waiter = nullptr;
+  }
+}
+
+bool WhenAllAwaiter::await_ready() const noexcept {
+  for (const Task& t : *tasks)
+    if (!t.done()) return false;
+  return true;
+}
+
+void WhenAllAwaiter::await_suspend(coro::coroutine_handle<> h) {
+  caller = h;
+  slots.resize(tasks->size());
+  remaining = 0;
+  for (size_t i = 0; i < tasks->size(); ++i) {
+    Task& t = (*tasks)[i];
+    if (t.done()) continue;
+    Slot& s = slots[i];
+    s.owner = this;
+    s.wake = [](detail::Waiter* w) {
+      WhenAllAwaiter* self = static_cast<Slot*>(w)->owner;
+      if (--self->remaining == 0) self->caller.resume();
+    };
+    t.handle_.promise().waiter = &s;
+    ++remaining;
+  }
+}
+
+namespace {
+Routines* g_current = nullptr;
+}
+
+Routines* Routines::Current() { return g_current; }
+void Routines::SetCurrent(Routines* r) { g_current = r; }
+
+void Routines::Bury(Task task) {
+  if (task.valid()) graveyard_.push_back(std::move(task));
+}
+
+void Routines::FlushGraveyard() {
+  // Destroying a routine may bury more (its children stop their own routines): loop.
+  while (!graveyard_.empty()) {
+    std::vector<Task> dead;
+    dead.swap(graveyard_);
+    dead.clear();
+  }
+}
+
+void Routines::Drain(detail::WaitList& list) {
+  while (true) {
+    FlushGraveyard();  // a routine stopped by the previous one must not run again
+    detail::WaitNode* n = list.front();
+    if (!n) break;
+    n->Unlink();
+    n->handle.resume();
+  }
+  FlushGraveyard();
+}
+
+void Routines::ResumeFrameWaits() {
+  detail::WaitList due;
+  due.Splice(nextFrame_);
+  // Timers due now, in the order they were registered. 1e-9 s absorbs the rounding of
+  // summed frame times (0.5 s at 60 frames per second is 30 frames, not 31).
+  for (detail::WaitNode* n = timers_.sentinel()->next; n != timers_.sentinel();) {
+    detail::WaitNode* next = n->next;
+    if (n->due <= now_ + 1e-9) due.PushBack(n);
+    n = next;
+  }
+  Drain(due);
+  ResumeReady();
+}
+
+void Routines::ResumeReady() {
+  while (!ready_.empty()) {
+    detail::WaitList batch;
+    batch.Splice(ready_);
+    Drain(batch);
+  }
+}
+
+void Routines::ResumeEndOfFrame() {
+  detail::WaitList batch;
+  batch.Splice(endOfFrame_);
+  Drain(batch);
+  ResumeReady();
+}
+
+void Routines::Clear() {
+  FlushGraveyard();
+  while (detail::WaitNode* n = nextFrame_.front()) n->Unlink();
+  while (detail::WaitNode* n = endOfFrame_.front()) n->Unlink();
+  while (detail::WaitNode* n = timers_.front()) n->Unlink();
+  while (detail::WaitNode* n = ready_.front()) n->Unlink();
+}
+
+}  // namespace mp

@@ -1,0 +1,131 @@
+#include "platform/transform.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <string_view>
+
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace mp {
+
+Mat4 Transform::localToWorldMatrix() const {
+  Mat4 local = TRS(localPosition, localRotation, localScale);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition;
+  return parent_->TransformPoint(localPosition);
+}
+
+void Transform::SetPosition(Vec3 world) {
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quat world) {
+  localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+Vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  // Fast path for the common case of parents without rotation or scale.
+  Vec3 p = localRotation * (local * localScale) + localPosition;
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  p = glm::inverse(localRotation) * (p - localPosition);
+  return Vec3(localScale.x != 0 ? p.x / localScale.x : 0.0f,
+              localScale.y != 0 ? p.y / localScale.y : 0.0f,
+              localScale.z != 0 ? p.z / localScale.z : 0.0f);
+}
+
+Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
+
+std::vector<Transform*>& Transform::SiblingList() {
+  return parent_ ? parent_->children_ : gameObject_->scene()->rootList();
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  assert(parent != this && "Transform::SetParent: an object cannot be its own parent");
+  assert((!parent || !parent->IsChildOf(this)) &&
+         "Transform::SetParent: the new parent lies below this object");
+  if (parent == parent_) return;
+  Vec3 worldPos{0.0f};
+  Quat worldRot = QuatIdentity();
+  Vec3 worldScale{1.0f};
+  if (worldPositionStays) {
+    worldPos = position();
+    worldRot = rotation();
+    worldScale = lossyScale();
+  }
+  auto& oldList = SiblingList();
+  auto it = std::find(oldList.begin(), oldList.end(), this);
+  if (it != oldList.end()) oldList.erase(it);
+  parent_ = parent;
+  SiblingList().push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+    localScale =
+        Vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+             ps.z != 0 ? worldScale.z / ps.z : 0.0f);
+  }
+  gameObject_->RefreshActive(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
+}
+
+int Transform::GetSiblingIndex() const {
+  auto& list = const_cast<Transform*>(this)->SiblingList();
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto& list = SiblingList();
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+
+Transform* Transform::Find(const char* path) const {
+  std::string_view rest(path);
+  const Transform* t = this;
+  while (!rest.empty() && t) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    const Transform* found = nullptr;
+    for (Transform* c : t->children_)
+      if (c->gameObject()->name == part) {
+        found = c;
+        break;
+      }
+    t = found;
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+  }
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+}  // namespace mp

@@ -1,0 +1,70 @@
+// Placement of a game object: local position, rotation and scale relative to its parent,
+// the ordered children, and world-space access. World values are computed from the
+// parent chain on demand (no cache), so a change of a parent moves its children at once.
+#pragma once
+
+#include <vector>
+
+#include "platform/math.h"
+
+namespace mp {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : gameObject_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return gameObject_; }
+
+  // Local placement (relative to the parent). Plain fields: tweens write them directly.
+  Vec3 localPosition{0.0f};
+  Quat localRotation = QuatIdentity();
+  Vec3 localScale{1.0f};
+
+  // World placement.
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Quat rotation() const;
+  void SetRotation(Quat world);
+  Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
+  void SetEulerAngles(Vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
+  Vec3 localEulerAngles() const { return QuatToEuler(localRotation); }
+  void SetLocalEulerAngles(Vec3 degrees) { localRotation = EulerToQuat(degrees); }
+  Vec3 lossyScale() const;
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 TransformDirection(Vec3 local) const;  // rotation only
+
+  // Hierarchy. SetParent keeps the world placement when worldPositionStays, else the
+  // local values. A null parent makes the object a root of its scene. Children are
+  // ordered; the sibling index is the position among the parent's children (or roots).
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Child found by name path relative to this transform ("holder/label"), or null.
+  Transform* Find(const char* path) const;
+  bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  std::vector<Transform*>& SiblingList();
+
+  GameObject* gameObject_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace mp
