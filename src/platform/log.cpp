@@ -1,0 +1,41 @@
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace mp {
+
+Log::Log(size_t historyCap) : cap_(std::max<size_t>(historyCap, 1)), sink_(&Log::PrintToStdout) {}
+
+void Log::Write(std::string_view line) {
+  if (sink_) sink_(line);
+  history_.emplace_back(line);
+  // Trim in batches so a long run costs amortised constant time per line.
+  if (history_.size() > cap_ + cap_ / 8) {
+    const size_t drop = history_.size() - cap_;
+    history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(drop));
+  }
+}
+
+void Log::SetSink(Sink sink) { sink_ = std::move(sink); }
+
+bool Log::Contains(std::string_view text) const {
+  return std::any_of(history_.begin(), history_.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+int Log::Count(std::string_view text) const {
+  return static_cast<int>(
+      std::count_if(history_.begin(), history_.end(),
+                    [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+void Log::Clear() { history_.clear(); }
+
+void Log::PrintToStdout(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace mp

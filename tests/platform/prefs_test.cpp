@@ -1,0 +1,326 @@
+#include "platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/log.h"
+
+namespace mp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system temp folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("mp_prefs_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& rel) const { return (path_ / rel).string(); }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Fixtures live in tests/fixtures of the source tree; without the build's MP_SOURCE_DIR,
+// look upwards from the working folder.
+std::string FixturePath(const std::string& rel) {
+#ifdef MP_SOURCE_DIR
+  const fs::path fromBuild = fs::path(MP_SOURCE_DIR) / "tests" / "fixtures" / rel;
+  if (fs::exists(fromBuild)) return fromBuild.string();
+#endif
+  for (fs::path dir = fs::current_path();; dir = dir.parent_path()) {
+    const fs::path candidate = dir / "tests" / "fixtures" / rel;
+    if (fs::exists(candidate)) return candidate.string();
+    if (dir == dir.root_path()) break;
+  }
+  return "tests/fixtures/" + rel;
+}
+
+Log QuietLog() {
+  Log log;
+  log.SetSink(nullptr);
+  return log;
+}
+
+TEST(Prefs, ReadsSeeWritesAtOnceAndKindsDoNotMix) {
+  auto backend = std::make_unique<MemoryPrefsBackend>(PrefMap{{"coinCount", 5}, {"AiName", "Mia"}});
+  Prefs prefs(std::move(backend));
+
+  EXPECT_EQ(prefs.GetInt("coinCount"), 5);
+  EXPECT_EQ(prefs.GetString("AiName"), "Mia");
+  // A string reads as the int default and an int as the string default.
+  EXPECT_EQ(prefs.GetInt("AiName", -7), -7);
+  EXPECT_EQ(prefs.GetString("coinCount", "none"), "none");
+  // Absent keys read the defaults: 0 and "" unless given.
+  EXPECT_FALSE(prefs.HasKey("volume"));
+  EXPECT_EQ(prefs.GetInt("volume"), 0);
+  EXPECT_EQ(prefs.GetInt("volume", 1), 1);
+  EXPECT_EQ(prefs.GetString("volume"), "");
+  EXPECT_FALSE(prefs.Dirty());
+
+  prefs.SetInt("volume", 1);
+  prefs.SetString("coinCount", "changed kind");
+  EXPECT_TRUE(prefs.Dirty());
+  EXPECT_EQ(prefs.GetInt("volume"), 1);
+  EXPECT_EQ(prefs.GetString("coinCount"), "changed kind");
+  EXPECT_EQ(prefs.GetInt("coinCount"), 0);
+
+  prefs.DeleteKey("volume");
+  EXPECT_FALSE(prefs.HasKey("volume"));
+  EXPECT_TRUE(prefs.HasKey("AiName"));
+  prefs.DeleteAll();
+  EXPECT_FALSE(prefs.HasKey("AiName"));
+  EXPECT_TRUE(prefs.All().empty());
+}
+
+TEST(Prefs, ManyWritesInOneFrameCostOneSave) {
+  auto owned = std::make_unique<MemoryPrefsBackend>();
+  MemoryPrefsBackend* backend = owned.get();
+  Prefs prefs(std::move(owned));
+
+  prefs.Flush();  // nothing changed: nothing saved
+  EXPECT_EQ(backend->SaveCount(), 0);
+  for (int i = 0; i < 60000; ++i) prefs.SetInt("coinCount", prefs.GetInt("coinCount") + 1);
+  EXPECT_EQ(backend->SaveCount(), 0);
+  prefs.Flush();
+  prefs.Flush();
+  EXPECT_EQ(backend->SaveCount(), 1);
+  EXPECT_FALSE(prefs.Dirty());
+  EXPECT_EQ(std::get<int32_t>(backend->Stored().at("coinCount")), 60000);
+  prefs.DeleteKey("absent");  // deleting nothing changes nothing
+  EXPECT_FALSE(prefs.Dirty());
+}
+
+TEST(PrefsFile, ValuesRoundTripThroughTheFileKeepingTheirKinds) {
+  TempDir dir;
+  const std::string path = dir / "a/b/prefs.json";  // folders created on first save
+  Log log = QuietLog();
+  {
+    Prefs prefs(std::make_unique<FilePrefsBackend>(path), &log);
+    prefs.SetInt("coinCount", 12);
+    prefs.SetInt("max", INT32_MAX);
+    prefs.SetInt("min", INT32_MIN);
+    prefs.SetString("AiName", "Mia");
+    prefs.SetString("digits", "12");  // a string of digits stays a string
+    prefs.SetString("odd", "quote \" backslash \\ newline \n é");
+    prefs.SetString("empty", "");
+    prefs.Flush();
+  }
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  const nlohmann::json doc = nlohmann::json::parse(ReadFile(path));
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_TRUE(doc["coinCount"].is_number_integer());
+  EXPECT_TRUE(doc["digits"].is_string());
+
+  Prefs again(std::make_unique<FilePrefsBackend>(path), &log);
+  EXPECT_EQ(again.GetInt("coinCount"), 12);
+  EXPECT_EQ(again.GetInt("max"), INT32_MAX);
+  EXPECT_EQ(again.GetInt("min"), INT32_MIN);
+  EXPECT_EQ(again.GetString("AiName"), "Mia");
+  EXPECT_EQ(again.GetString("digits"), "12");
+  EXPECT_EQ(again.GetInt("digits", -1), -1);
+  EXPECT_EQ(again.GetString("odd"), "quote \" backslash \\ newline \n é");
+  EXPECT_TRUE(again.HasKey("empty"));
+  EXPECT_EQ(again.GetInt("absent"), 0);
+  EXPECT_EQ(again.GetString("absent"), "");
+  EXPECT_TRUE(log.History().empty());
+}
+
+TEST(PrefsFile, MissingFileStartsEmptyAndHandWrittenFileLoads) {
+  TempDir dir;
+  Log log = QuietLog();
+  Prefs fresh(std::make_unique<FilePrefsBackend>(dir / "none.json"), &log);
+  EXPECT_TRUE(fresh.All().empty());
+  EXPECT_TRUE(log.History().empty());
+  EXPECT_FALSE(fs::exists(dir / "none.json"));  // loading alone writes nothing
+
+  const std::string saved = FixturePath("prefs/saved.json");
+  const std::string before = ReadFile(saved);
+  ASSERT_FALSE(before.empty()) << saved;
+  Prefs prefs(std::make_unique<FilePrefsBackend>(saved), &log);
+  EXPECT_EQ(prefs.GetString("AiName"), "Zo\xc3\xab \"the\" Great");
+  EXPECT_EQ(prefs.GetInt("PlayerRank"), -42);
+  EXPECT_EQ(prefs.GetInt("coinCount"), INT32_MAX);
+  EXPECT_EQ(prefs.GetInt("lowest"), INT32_MIN);
+  EXPECT_EQ(prefs.GetInt("tutorial"), 1);
+  EXPECT_TRUE(prefs.HasKey("empty"));
+  EXPECT_TRUE(log.History().empty());
+  EXPECT_EQ(ReadFile(saved), before);
+}
+
+TEST(PrefsFile, FailedSaveLogsOneLineNamingTheFileAndKeepsTheValues) {
+  struct Case {
+    const char* what;
+    std::string (*setUp)(const TempDir&);  // returns the prefs path
+    void (*afterLoad)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"folder is read-only",
+       [](const TempDir& d) {
+         fs::create_directories(d / "locked");
+         fs::permissions(d / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+         return d / "locked/prefs.json";
+       },
+       nullptr},
+      {"parent is a regular file",
+       [](const TempDir& d) {
+         WriteFile(d / "blocker", "x");
+         return d / "blocker/prefs.json";
+       },
+       nullptr},
+      {"temporary name taken by a folder",
+       [](const TempDir& d) {
+         fs::create_directories(d / "prefs.json.tmp/inside");
+         return d / "prefs.json";
+       },
+       nullptr},
+      {"target turned into a folder after loading (rename fails)",
+       [](const TempDir& d) { return d / "prefs.json"; },
+       [](const std::string& path) { fs::create_directories(path + "/inside"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = c.setUp(dir);
+    if (std::string(c.what) == "folder is read-only" &&
+        ::access((dir / "locked").c_str(), W_OK) == 0) {
+      continue;  // running as root: permissions do not stop writes, the other rows still run
+    }
+    Log log = QuietLog();
+    Prefs prefs(std::make_unique<FilePrefsBackend>(path), &log);
+    ASSERT_TRUE(log.History().empty());
+    if (c.afterLoad) c.afterLoad(path);
+    prefs.SetInt("coinCount", 3);
+    prefs.SetString("AiName", "Mia");
+    prefs.Flush();
+    prefs.Flush();  // the same failure again: no second line
+    ASSERT_EQ(log.History().size(), 1u);
+    EXPECT_NE(log.History()[0].find(path), std::string::npos) << log.History()[0];
+    EXPECT_TRUE(prefs.Dirty());
+    EXPECT_EQ(prefs.GetInt("coinCount"), 3);
+    EXPECT_EQ(prefs.GetString("AiName"), "Mia");
+    EXPECT_FALSE(fs::is_regular_file(path + ".tmp"));  // no half-written file left behind
+  }
+}
+
+TEST(PrefsFile, UnreadableStoreIsLeftInPlaceAndNeverSavedOver) {
+  TempDir dir;
+  const std::string path = dir / "prefs.json";
+  fs::create_directories(path + "/keep");
+  Log log = QuietLog();
+  Prefs prefs(std::make_unique<FilePrefsBackend>(path), &log);
+  ASSERT_EQ(log.Count(path), 1);
+  prefs.SetInt("coinCount", 1);
+  prefs.Flush();
+  EXPECT_EQ(log.Count(path), 2);
+  EXPECT_TRUE(fs::exists(path + "/keep"));
+  EXPECT_TRUE(prefs.Dirty());
+}
+
+TEST(PrefsFile, DamagedFileIsReportedOnceSetAsideAndReplacedByDefaults) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"truncated JSON", "{\"coinCount\": 12, \"AiNa"},
+      {"empty file", ""},
+      {"random bytes", std::string("\x89\x00\xff\x13garbage\x7f\x01", 14)},
+      {"a float value", "{\"coinCount\": 1.5}"},
+      {"a huge integer", "{\"coinCount\": 99999999999}"},
+      {"one past the int range", "{\"coinCount\": 2147483648}"},
+      {"a huge negative integer", "{\"coinCount\": -99999999999}"},
+      {"a boolean value", "{\"volume\": true}"},
+      {"a null value", "{\"volume\": null}"},
+      {"an array at top level", "[1, 2, 3]"},
+      {"a number at top level", "12"},
+      {"an object value", "{\"coinCount\": 4, \"nested\": {\"a\": 1}}"},
+      {"an array value", "{\"coinCount\": [4]}"},
+      {"text after the object", "{\"coinCount\": 4} {}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir / "prefs.json";
+    WriteFile(path, c.bytes);
+    Log log = QuietLog();
+    Prefs prefs(std::make_unique<FilePrefsBackend>(path), &log);
+
+    EXPECT_TRUE(prefs.All().empty());
+    EXPECT_EQ(prefs.GetInt("coinCount"), 0);
+    EXPECT_FALSE(prefs.Dirty());
+    ASSERT_EQ(log.History().size(), 1u);
+    const std::string& line = log.History()[0];
+    EXPECT_NE(line.find(path + ":"), std::string::npos) << line;
+    EXPECT_NE(line.find(path + ".damaged"), std::string::npos) << line;
+    // The damaged bytes are kept, untouched, beside the file.
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(ReadFile(path + ".damaged"), c.bytes);
+
+    prefs.SetInt("coinCount", 1);
+    prefs.Flush();
+    EXPECT_EQ(ReadFile(path + ".damaged"), c.bytes);
+    EXPECT_EQ(log.History().size(), 1u);
+    Prefs reloaded(std::make_unique<FilePrefsBackend>(path), &log);
+    EXPECT_EQ(reloaded.GetInt("coinCount"), 1);
+  }
+}
+
+TEST(PrefsFile, DamagedFileTakesTheNextFreeNumberWhenSetAside) {
+  TempDir dir;
+  const std::string path = dir / "prefs.json";
+  WriteFile(path + ".damaged", "older");
+  WriteFile(path + ".damaged.1", "old");
+  WriteFile(path, "{oops");
+  Log log = QuietLog();
+  Prefs prefs(std::make_unique<FilePrefsBackend>(path), &log);
+  EXPECT_EQ(ReadFile(path + ".damaged"), "older");
+  EXPECT_EQ(ReadFile(path + ".damaged.1"), "old");
+  EXPECT_EQ(ReadFile(path + ".damaged.2"), "{oops");
+  EXPECT_EQ(log.Count(path + ".damaged.2"), 1);
+}
+
+TEST(PrefsJson, WritesOneLineWithIntegersAsNumbersAndStringsAsStrings) {
+  const PrefMap values{{"coinCount", 12}, {"AiName", "Mia"}, {"neg", -3}};
+  const std::string text = PrefsToJson(values);
+  EXPECT_EQ(text, R"({"AiName":"Mia","coinCount":12,"neg":-3})");
+  PrefMap back;
+  std::string problem;
+  ASSERT_TRUE(ParsePrefsJson(text, back, problem)) << problem;
+  EXPECT_EQ(back, values);
+  EXPECT_FALSE(ParsePrefsJson("{\"x\": 0.5}", back, problem));
+  EXPECT_NE(problem.find("\"x\""), std::string::npos) << problem;
+  EXPECT_EQ(back, values);  // a failed parse leaves the map alone
+}
+
+}  // namespace
+}  // namespace mp
