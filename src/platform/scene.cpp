@@ -82,12 +82,37 @@ Scene::~Scene() {
   }
   for (auto& o : objects_)
     for (auto& c : o->components_) c->routines_.clear();
+  for (GameObject* o : objects_) o->~GameObject();
   objects_.clear();
 }
 
+namespace {
+constexpr size_t kChunkObjects = 256;
+}
+
+GameObject* Scene::NewObject(std::string name) {
+  void* slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    if (chunks_.empty() || chunkUsed_ == kChunkObjects) {
+      chunks_.emplace_back(new unsigned char[kChunkObjects * sizeof(GameObject)]);
+      chunkUsed_ = 0;
+    }
+    slot = chunks_.back().get() + chunkUsed_++ * sizeof(GameObject);
+  }
+  return new (slot) GameObject(this, std::move(name));
+}
+
+void Scene::FreeObject(GameObject* o) {
+  o->~GameObject();
+  freeSlots_.push_back(o);
+}
+
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
-  objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
-  GameObject* o = objects_.back().get();
+  GameObject* o = NewObject(std::move(name));
+  objects_.push_back(o);
   Transform* t = o->transform();
   t->parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(t);
@@ -202,8 +227,7 @@ void Scene::FlushDestroyed() {
     Transform* t = o->transform();
     Transform* p = t->parent_;
     if (p && p->gameObject()->destroyed_) continue;
-    auto& list = p ? p->children_ : roots_;
-    list.erase(std::remove(list.begin(), list.end(), t), list.end());
+    (p ? p->children_ : roots_).remove(t);
   }
   pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
                                       [](Component* c) { return c->gameObject()->destroyed(); }),
@@ -213,9 +237,14 @@ void Scene::FlushDestroyed() {
                   updaters_.end());
   updatersDirty_ = false;
   routines_.FlushGraveyard();
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
-                 objects_.end());
+  size_t kept = 0;
+  for (GameObject* o : objects_) {
+    if (o->destroyed_)
+      FreeObject(o);
+    else
+      objects_[kept++] = o;
+  }
+  objects_.resize(kept);
 }
 
 GameObject* Scene::Find(std::string_view path) const {
@@ -235,8 +264,8 @@ GameObject* Scene::Find(std::string_view path) const {
 std::vector<GameObject*> Scene::AllObjects() const {
   std::vector<GameObject*> out;
   out.reserve(objects_.size());
-  for (const auto& o : objects_)
-    if (!o->destroyed_) out.push_back(o.get());
+  for (GameObject* o : objects_)
+    if (!o->destroyed_) out.push_back(o);
   return out;
 }
 

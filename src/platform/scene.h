@@ -60,7 +60,7 @@ class Scene {
 
   // Object at "root/child/…" by names (first match at each level), or null.
   GameObject* Find(std::string_view path) const;
-  const std::vector<Transform*>& roots() const { return roots_; }
+  const TransformList& roots() const { return roots_; }
   // Every object, in creation order (destroyed ones are gone after the frame's end).
   std::vector<GameObject*> AllObjects() const;
 
@@ -104,7 +104,7 @@ class Scene {
   void CancelTimedCalls(const Component* owner);
   bool HasTimedCalls(const Component* owner) const;
   void RunTimedCalls(double now);
-  std::vector<Transform*>& rootList() { return roots_; }
+  TransformList& rootList() { return roots_; }
 
  private:
   GameObject* CopyTree(const GameObject& original, Transform* parent, CloneMap& map,
@@ -126,8 +126,15 @@ class Scene {
   bool tearingDown_ = false;
   Routines routines_;
   std::unique_ptr<Tweens> tweens_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Transform*> roots_;
+  // Objects live in chunks of the scene's own pool (one allocation per 256 objects); a
+  // destroyed object's slot is reused after the frame's end.
+  GameObject* NewObject(std::string name);
+  void FreeObject(GameObject* o);
+  std::vector<GameObject*> objects_;
+  std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+  size_t chunkUsed_ = 0;
+  std::vector<GameObject*> freeSlots_;
+  TransformList roots_;
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> updaters_;
   bool updatersDirty_ = false;  // some updater was destroyed: compact before the next pass

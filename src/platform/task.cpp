@@ -49,18 +49,11 @@ void WhenAllAwaiter::await_suspend(coro::coroutine_handle<> h) {
   }
 }
 
-namespace {
-Routines* g_current = nullptr;
-}
-
-Routines* Routines::Current() { return g_current; }
-void Routines::SetCurrent(Routines* r) { g_current = r; }
-
 void Routines::Bury(Task task) {
   if (task.valid()) graveyard_.push_back(std::move(task));
 }
 
-void Routines::FlushGraveyard() {
+void Routines::FlushGraveyardSlow() {
   // Destroying a routine may bury more (its children stop their own routines): loop.
   while (!graveyard_.empty()) {
     std::vector<Task> dead;

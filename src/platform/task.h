@@ -188,8 +188,8 @@ class Routines {
   Routines(const Routines&) = delete;
   Routines& operator=(const Routines&) = delete;
 
-  static Routines* Current();
-  static void SetCurrent(Routines* r);
+  static Routines* Current() { return current_; }
+  static void SetCurrent(Routines* r) { current_ = r; }
 
   void WaitNextFrame(detail::WaitNode* n) { nextFrame_.PushBack(n); }
   void WaitEndOfFrame(detail::WaitNode* n) { endOfFrame_.PushBack(n); }
@@ -207,7 +207,9 @@ class Routines {
   // Stopped routines are parked here and destroyed at the next resume point, never while
   // they may be on the call stack (a routine may destroy its own object).
   void Bury(Task task);
-  void FlushGraveyard();
+  void FlushGraveyard() {
+    if (!graveyard_.empty()) FlushGraveyardSlow();
+  }
 
   // Frame phases (called by Engine::Step).
   void ResumeFrameWaits();  // next-frame waits registered before this call, then due timers
@@ -217,7 +219,9 @@ class Routines {
   void Clear();
 
  private:
-  void Drain(detail::WaitList& list);  // resumes every node of `list`, burying between
+  void Drain(detail::WaitList& list);
+  void FlushGraveyardSlow();
+  static inline Routines* current_ = nullptr;  // resumes every node of `list`, burying between
 
   detail::WaitList nextFrame_;
   detail::WaitList endOfFrame_;

@@ -54,7 +54,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
 
-std::vector<Transform*>& Transform::SiblingList() {
+TransformList& Transform::SiblingList() {
   return parent_ ? parent_->children_ : gameObject_->scene()->rootList();
 }
 

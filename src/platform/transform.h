@@ -3,13 +3,16 @@
 // parent chain on demand (no cache), so a change of a parent moves its children at once.
 #pragma once
 
-#include <vector>
-
+#include "platform/inline_vector.h"
 #include "platform/math.h"
 
 namespace mp {
 
 class GameObject;
+class Transform;
+
+// Children of a transform, or the roots of a scene, in order.
+using TransformList = InlineVector<Transform*, 2>;
 
 class Transform {
  public:
@@ -48,7 +51,7 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
-  const std::vector<Transform*>& children() const { return children_; }
+  const TransformList& children() const { return children_; }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -60,11 +63,11 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
-  std::vector<Transform*>& SiblingList();
+  TransformList& SiblingList();
 
   GameObject* gameObject_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  TransformList children_;
 };
 
 }  // namespace mp
