@@ -1,0 +1,351 @@
+// Tweens: animations of one value over a duration with an easing curve.
+//
+//   Tween t = tween::Move(transform, target, 1.0f).SetEase(Ease::OutBack)
+//                 .SetLoops(-1, LoopType::Yoyo).OnComplete([this] { ... });
+//   co_await t;             // in a Task: resumes when t completes or is killed
+//   tween::Kill(transform); // every tween of that transform, without completing
+//
+// One Tweens system per scene (Scene::tweens()), advanced once per frame in the engine's
+// tween phase. The builders in namespace `tween` pick the system of the target's scene (or
+// of the running scene); the same builders are members of Tweens for a system of one's
+// own (tests, tools). Tweens are records in a flat pool (arrays per field, a free list of
+// slots); a Tween is a small handle (system, slot, generation) that is safe to keep after
+// the tween has ended: it then reads as inactive and its calls do nothing.
+//
+// Timing rules:
+// - A tween created during frame N (any phase) first advances in frame N+1's tween phase;
+//   that first advance (after the delay, if any) reads the start value from the target,
+//   so a tween starts from the value the target has at that moment.
+// - A tween of duration d created at game time t completes in the first frame whose game
+//   time is at least t + delay + d (with a fixed dt, after exactly (delay + d) / dt
+//   advances). Time left over at a loop's end carries into the next loop; one long frame
+//   may finish several loops.
+// - On completion the final value is set exactly, then OnComplete runs, then the routines
+//   awaiting the tween are woken (Routines::WakeSoon; they resume right after the tween
+//   phase). Kill() without completing leaves the value where it is, skips OnComplete and
+//   wakes the waiters at once. An infinite loop never completes.
+// - Callbacks may create and kill tweens, themselves included. Tweens created during
+//   Advance start in the next frame. Tweens advance in creation order.
+// - A tween dies with its target's object (Scene::Destroy calls KillOwner). Targets
+//   without an object (a plain float) must outlive their tweens.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/coro.h"
+#include "platform/ease.h"
+#include "platform/math.h"
+#include "platform/task.h"
+
+namespace mp {
+
+class GameObject;
+class MeshRenderer;
+class RectTransform;
+class Transform;
+class Tweens;
+struct TweenAwaiter;
+
+// How a tween with several loops repeats:
+//   Restart      every loop runs start -> end again;
+//   Yoyo         odd loops run back from end to start (the eased curve mirrored in time);
+//   Incremental  every loop continues from the last end by another (end - start).
+enum class LoopType : int32_t { Restart = 0, Yoyo = 1, Incremental = 2 };
+
+// Rotation tweens: Fast turns the shortest way to the target orientation (quaternion
+// slerp); FastBeyond360 interpolates the Euler angles themselves from the current ones,
+// so a target of (0, 0, 360) from (0, 0, 0) is one whole turn and 720 two.
+enum class RotateMode : int32_t { Fast = 0, FastBeyond360 = 1 };
+
+// Path tweens move in full 3D (the only mode the game uses).
+enum class PathMode : int32_t { Full3D = 0 };
+
+// Handle of one tween. Copyable; a default-constructed handle is invalid (never active).
+// The handle must not outlive its Tweens system (a scene's tweens go with the scene).
+class Tween {
+ public:
+  Tween() = default;
+
+  // Chainable settings. Ease, loops, delay and "relative" are read when the tween starts
+  // running; set them in the frame the tween is created.
+  Tween& SetEase(Ease ease);  // Ease::Unset: Tweens::defaultEase (as it is now)
+  // `loops` is the total number of cycles: 1 plays once, 3 plays three times, -1 (or any
+  // negative) loops forever. 0 counts as 1.
+  Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
+  Tween& SetDelay(float seconds);  // before the first loop; game seconds
+  Tween& OnComplete(std::function<void()> fn);
+  // The end value is an offset from the start value (end = start + value). Rotations add
+  // the Euler angles; paths take their points as offsets from the start position.
+  Tween& SetRelative(bool relative = true);
+
+  // Stops the tween. With complete = true it jumps to its end value first (the end of
+  // the last loop; for an infinite loop, of the current loop) and runs OnComplete.
+  // Waiters are woken either way. Does nothing when the tween is not active.
+  void Kill(bool complete = false);
+
+  bool IsActive() const;    // created and neither completed nor killed
+  bool IsComplete() const;  // completed (not killed); see Tweens::IsComplete
+  // Seconds played, every loop included, delay excluded.
+  float Elapsed() const;
+
+  bool valid() const { return system_ != nullptr; }
+  Tweens* system() const { return system_; }
+  uint32_t id() const { return id_; }
+  uint32_t generation() const { return generation_; }
+  friend bool operator==(const Tween&, const Tween&) = default;
+
+  // `co_await tween`: suspends the routine until the tween completes or is killed; does
+  // not suspend when it is already finished, killed or invalid.
+  TweenAwaiter operator co_await() const;
+
+ private:
+  friend class Tweens;
+  Tween(Tweens* system, uint32_t id, uint32_t generation)
+      : system_(system), id_(id), generation_(generation) {}
+
+  Tweens* system_ = nullptr;
+  uint32_t id_ = 0;
+  uint32_t generation_ = 0;
+};
+
+namespace detail {
+// A routine waiting for a tween; it remembers the scheduler that resumes it (the one
+// current when it started waiting). Unlinks itself if the routine is destroyed.
+struct TweenWaitNode : WaitNode {
+  Routines* routines = nullptr;
+};
+}  // namespace detail
+
+struct TweenAwaiter {
+  explicit TweenAwaiter(Tween t) : tween(t) {}
+  TweenAwaiter(const TweenAwaiter&) = delete;
+  TweenAwaiter& operator=(const TweenAwaiter&) = delete;
+  bool await_ready() const noexcept { return !tween.IsActive(); }
+  void await_suspend(coro::coroutine_handle<> h);
+  void await_resume() noexcept {}
+
+  Tween tween;
+  detail::TweenWaitNode node;
+};
+
+inline TweenAwaiter Tween::operator co_await() const { return TweenAwaiter(*this); }
+
+class Tweens {
+ public:
+  // The ease of tweens that name none (Ease::Unset), read when the tween is created. A
+  // setting of the whole tween system, shared by every scene.
+  inline static Ease defaultEase = Ease::OutQuad;
+
+  Tweens();
+  ~Tweens();  // drops every tween without callbacks; waiting routines are withdrawn
+  Tweens(const Tweens&) = delete;
+  Tweens& operator=(const Tweens&) = delete;
+
+  // ---- builders (durations in seconds; end values as named) -------------------------
+  Tween Move(Transform* t, Vec3 world, float duration);
+  Tween MoveX(Transform* t, float x, float duration);
+  Tween MoveY(Transform* t, float y, float duration);
+  Tween MoveZ(Transform* t, float z, float duration);
+  Tween LocalMove(Transform* t, Vec3 local, float duration);
+  Tween LocalMoveX(Transform* t, float x, float duration);
+  Tween LocalMoveY(Transform* t, float y, float duration);
+  Tween LocalMoveZ(Transform* t, float z, float duration);
+  Tween Scale(Transform* t, Vec3 localScale, float duration);
+  Tween Scale(Transform* t, float uniform, float duration);
+  Tween Rotate(Transform* t, Vec3 eulerDegrees, float duration,
+               RotateMode mode = RotateMode::Fast);  // world rotation
+  Tween LocalRotate(Transform* t, Vec3 eulerDegrees, float duration,
+                    RotateMode mode = RotateMode::Fast);
+  // A colour property of the renderer's own material (Material::kColor is "_Color").
+  Tween MaterialColor(MeshRenderer* r, mp::Color end, int propertyId, float duration);
+  // Any colour field; `owner` (may be null) is the object it dies with.
+  Tween ColorValue(mp::Color* value, GameObject* owner, mp::Color end, float duration);
+  Tween AnchorPos(RectTransform* rt, Vec2 anchoredPosition, float duration);
+  Tween SizeDelta(RectTransform* rt, Vec2 sizeDelta, float duration);
+  Tween Float(float* value, GameObject* owner, float end, float duration);
+  // A value from `from` to `to` handed to onUpdate at every advance (the target is the
+  // callback itself: kill it through the handle or its owner).
+  Tween Value(float from, float to, float duration, std::function<void(float)> onUpdate,
+              GameObject* owner = nullptr);
+  // x and z go from the start to the end with the ease; y follows the same line plus
+  // numJumps arcs of height jumpPower (each a parabola: a single jump at a linear ease
+  // peaks at start.y + jumpPower halfway). Ends exactly at the end. numJumps < 1 counts
+  // as 1; snapping rounds every coordinate to whole units while moving.
+  Tween Jump(Transform* t, Vec3 endWorld, float jumpPower, int numJumps, float duration,
+             bool snapping = false);
+  Tween LocalJump(Transform* t, Vec3 endLocal, float jumpPower, int numJumps, float duration,
+                  bool snapping = false);
+  // Through every point along a Catmull-Rom spline, at a speed even along the curve
+  // (its length measured with `resolution` chords per section). The points are taken as
+  // given: the tween starts at point 0 (callers pass the current position first) and
+  // ends exactly on the last point. The outer control points are the end points
+  // mirrored (P[-1] = 2 P[0] - P[1]), so the curve leaves and arrives along the first
+  // and last chords. An eased position beyond 0..1 (back, elastic) stays at the ends.
+  Tween Path(Transform* t, std::vector<Vec3> worldPoints, float duration, int resolution = 10,
+             PathMode mode = PathMode::Full3D);
+  Tween LocalPath(Transform* t, std::vector<Vec3> localPoints, float duration, int resolution = 10,
+                  PathMode mode = PathMode::Full3D);
+
+  // ---- the frame ---------------------------------------------------------------------
+  // Advances every running tween by dt seconds (the engine's tween phase). Not
+  // re-entrant: callbacks must not call it.
+  void Advance(float dt);
+
+  // ---- killing -----------------------------------------------------------------------
+  // Every active tween whose target is `target` (the Transform, MeshRenderer,
+  // RectTransform, float or colour it writes). Returns how many were killed.
+  int KillTarget(const void* target, bool complete = false);
+  // Every active tween whose owner is `owner`, without completing (object destroyed).
+  int KillOwner(const GameObject* owner);
+  int KillAll(bool complete = false);
+
+  // ---- handle side (what Tween calls) -----------------------------------------------
+  bool IsActive(Tween t) const;
+  // Completed and not killed. A finished handle keeps its answer until its slot is used
+  // again; freed slots are reused oldest first, after every other free slot.
+  bool IsComplete(Tween t) const;
+  float Elapsed(Tween t) const;
+  void SetEase(Tween t, Ease ease);
+  void SetLoops(Tween t, int loops, LoopType type);
+  void SetDelay(Tween t, float seconds);
+  void SetOnComplete(Tween t, std::function<void()> fn);
+  void SetRelative(Tween t, bool relative);
+  void Kill(Tween t, bool complete);
+  // Links a waiting routine's node to the tween (the tween must be active).
+  void AddWaiter(Tween t, detail::TweenWaitNode* node);
+
+  // ---- statistics --------------------------------------------------------------------
+  int activeCount() const;  // active tweens (running, delayed or not yet started)
+  int capacity() const;     // slots in the pool
+  // Grows the pool to hold n tweens without further allocation.
+  void Reserve(int n);
+
+ private:
+  enum class Kind : uint8_t;
+  struct Clock;
+  struct PathData;
+
+  uint32_t Create(Kind kind, void* ptr, const void* target, const GameObject* owner, Vec4 end,
+                  float duration);
+  Tween HandleOf(uint32_t slot) const { return Tween(const_cast<Tweens*>(this), slot, gen_[slot]); }
+  bool Live(Tween t) const;  // the handle names an active tween of this system
+  int64_t FrameNow() const;
+  void Grow();
+  void Start(uint32_t slot);
+  void Apply(uint32_t slot, float e);
+  bool FinishLoops(uint32_t slot, double elapsed);  // false when the tween completed
+  void Complete(uint32_t slot, int64_t lastLoop);
+  bool KillSlot(uint32_t slot, bool complete);
+  void WakeWaiters(uint32_t slot);
+  void Release(uint32_t slot);
+  Vec3 PathPoint(const PathData& path, float p) const;
+  Tween MakePath(Transform* t, std::vector<Vec3> points, float duration, int resolution,
+                 bool local);
+
+  // Per-slot fields, indexed by slot. The clock holds what every frame touches.
+  std::vector<Clock> clock_;
+  std::vector<void*> ptr_;     // what the tween writes (Transform*, float*, Color* ...)
+  std::vector<Vec4> from_;     // start value of the current loop
+  std::vector<Vec4> to_;       // end value of the current loop (before start: the target)
+  std::vector<float> auxF_;    // jump power
+  std::vector<int32_t> auxI_;  // axis, property id, jump count, path index
+  std::vector<uint32_t> gen_;  // generation, bumped when the slot is reused
+  std::vector<int64_t> born_;  // frame of creation
+  std::vector<double> delay_;  // delay left before the start
+  std::vector<const void*> target_;
+  std::vector<const GameObject*> owner_;
+  std::vector<std::function<void()>> onComplete_;
+  std::vector<std::function<void(float)>> onUpdate_;
+  std::vector<int32_t> waitList_;  // index into waitLists_, -1: nobody waits
+  std::vector<uint32_t> nextFree_;
+
+  std::vector<uint32_t> order_;  // slots not yet released, in creation order
+  uint32_t freeHead_;
+  uint32_t freeTail_;
+
+  std::vector<std::unique_ptr<detail::WaitList>> waitLists_;  // reused, never shrunk
+  std::vector<int32_t> freeWaitLists_;
+  std::vector<PathData> paths_;
+  std::vector<int32_t> freePaths_;
+
+  int64_t advances_ = 0;
+  bool advancing_ = false;
+};
+
+// Builders and kills on the system of the target's scene, or of the running scene when
+// the target has no object. See the Tweens members of the same names.
+namespace tween {
+
+Tween Move(Transform* t, Vec3 world, float duration);
+Tween MoveX(Transform* t, float x, float duration);
+Tween MoveY(Transform* t, float y, float duration);
+Tween MoveZ(Transform* t, float z, float duration);
+Tween LocalMove(Transform* t, Vec3 local, float duration);
+Tween LocalMoveX(Transform* t, float x, float duration);
+Tween LocalMoveY(Transform* t, float y, float duration);
+Tween LocalMoveZ(Transform* t, float z, float duration);
+Tween Scale(Transform* t, Vec3 localScale, float duration);
+Tween Scale(Transform* t, float uniform, float duration);
+Tween Rotate(Transform* t, Vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+Tween LocalRotate(Transform* t, Vec3 eulerDegrees, float duration,
+                  RotateMode mode = RotateMode::Fast);
+// The material's main colour "_Color", a property by id, or by name.
+Tween Color(MeshRenderer* r, mp::Color end, float duration);
+Tween Color(MeshRenderer* r, mp::Color end, int propertyId, float duration);
+Tween Color(MeshRenderer* r, mp::Color end, std::string_view propertyName, float duration);
+Tween ColorValue(mp::Color* value, GameObject* owner, mp::Color end, float duration);
+Tween AnchorPos(RectTransform* rt, Vec2 anchoredPosition, float duration);
+Tween SizeDelta(RectTransform* rt, Vec2 sizeDelta, float duration);
+Tween Float(float* value, GameObject* owner, float end, float duration);
+Tween Value(float from, float to, float duration, std::function<void(float)> onUpdate,
+            GameObject* owner = nullptr);
+Tween Jump(Transform* t, Vec3 endWorld, float jumpPower, int numJumps, float duration,
+           bool snapping = false);
+Tween LocalJump(Transform* t, Vec3 endLocal, float jumpPower, int numJumps, float duration,
+                bool snapping = false);
+Tween Path(Transform* t, std::vector<Vec3> worldPoints, float duration, int resolution = 10,
+           PathMode mode = PathMode::Full3D);
+Tween LocalPath(Transform* t, std::vector<Vec3> localPoints, float duration, int resolution = 10,
+                PathMode mode = PathMode::Full3D);
+
+// Kills every tween whose target is `t` (moves, scales, rotations, jumps, paths of that
+// transform) without completing it; returns how many.
+int Kill(Transform* t);
+int KillTarget(const void* target);
+
+}  // namespace tween
+
+// Inline handle calls (the handle forwards to its system).
+inline Tween& Tween::SetEase(Ease ease) {
+  if (system_) system_->SetEase(*this, ease);
+  return *this;
+}
+inline Tween& Tween::SetLoops(int loops, LoopType type) {
+  if (system_) system_->SetLoops(*this, loops, type);
+  return *this;
+}
+inline Tween& Tween::SetDelay(float seconds) {
+  if (system_) system_->SetDelay(*this, seconds);
+  return *this;
+}
+inline Tween& Tween::OnComplete(std::function<void()> fn) {
+  if (system_) system_->SetOnComplete(*this, std::move(fn));
+  return *this;
+}
+inline Tween& Tween::SetRelative(bool relative) {
+  if (system_) system_->SetRelative(*this, relative);
+  return *this;
+}
+inline void Tween::Kill(bool complete) {
+  if (system_) system_->Kill(*this, complete);
+}
+inline bool Tween::IsActive() const { return system_ && system_->IsActive(*this); }
+inline bool Tween::IsComplete() const { return system_ && system_->IsComplete(*this); }
+inline float Tween::Elapsed() const { return system_ ? system_->Elapsed(*this) : 0.0f; }
+
+}  // namespace mp
