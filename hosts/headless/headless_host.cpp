@@ -1,0 +1,307 @@
+#include "headless_host.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "driver.h"
+#include "platform/engine.h"
+#include "scenes/scenes.h"
+
+namespace mp {
+
+namespace {
+
+// One flag: its name, the name of its value (null for a switch), a help line, and how it
+// changes the options. To add a flag, add a row to Flags().
+struct HeadlessFlag {
+  const char* name;
+  const char* value;
+  const char* help;
+  bool (*apply)(HeadlessOptions& o, const std::string& value, std::string& problem);
+};
+
+bool ReadDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out);
+}
+
+bool ReadInt(const std::string& s, int64_t& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return end == s.c_str() + s.size() && errno == 0;
+}
+
+bool ReadUnsigned(const std::string& s, uint64_t& out) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(s.c_str(), &end, 10);
+  return end == s.c_str() + s.size() && errno == 0;
+}
+
+const std::vector<HeadlessFlag>& Flags() {
+  static const std::vector<HeadlessFlag> table = {
+      {"--headless", nullptr, "run without a window (this host)",
+       [](HeadlessOptions&, const std::string&, std::string&) { return true; }},
+      {"--dt", "S", "seconds per frame (default 1/60)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         double dt = 0.0;
+         if (!ReadDouble(v, dt) || dt <= 0.0 || dt > 10.0) {
+           problem = "must be a number of seconds above 0 and at most 10";
+           return false;
+         }
+         o.dt = static_cast<float>(dt);
+         return true;
+       }},
+      {"--seed", "N", "random seed, a whole number >= 0 (default: from the clock)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         uint64_t seed = 0;
+         if (!ReadUnsigned(v, seed)) {
+           problem = "must be a whole number >= 0";
+           return false;
+         }
+         o.seed = seed;
+         return true;
+       }},
+      {"--prefs", "FILE", "preferences file (default: the user's data folder)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+           problem = "needs a file name";
+           return false;
+         }
+         o.prefsPath = v;
+         return true;
+       }},
+      {"--content", "DIR", "content folder (default: content)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+           problem = "needs a folder name";
+           return false;
+         }
+         o.contentDir = v;
+         return true;
+       }},
+      {"--frames", "N", "run N frames before the script (replaces --seconds)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         int64_t n = 0;
+         if (!ReadInt(v, n) || n < 0) {
+           problem = "must be a whole number >= 0";
+           return false;
+         }
+         o.frames = n;
+         o.seconds.reset();
+         return true;
+       }},
+      {"--seconds", "S", "run S seconds of game time before the script (replaces --frames)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         double s = 0.0;
+         if (!ReadDouble(v, s) || s < 0.0) {
+           problem = "must be a number of seconds >= 0";
+           return false;
+         }
+         o.seconds = s;
+         o.frames.reset();
+         return true;
+       }},
+      {"--script", "FILE", "driver script to run (- for standard input)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+           problem = "needs a file name (or - for standard input)";
+           return false;
+         }
+         o.script = v;
+         return true;
+       }},
+      {"--screen", "WxH", "screen size in pixels (default 1080x1920)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         const size_t x = v.find('x');
+         int64_t w = 0, h = 0;
+         if (x == std::string::npos || !ReadInt(v.substr(0, x), w) ||
+             !ReadInt(v.substr(x + 1), h) || w <= 0 || h <= 0 || w > 65536 || h > 65536) {
+           problem = "must be WIDTHxHEIGHT in pixels, such as 1080x1920";
+           return false;
+         }
+         o.screen = Vec2(static_cast<float>(w), static_cast<float>(h));
+         return true;
+       }},
+      {"--help", nullptr, "print the flags and exit",
+       [](HeadlessOptions& o, const std::string&, std::string&) {
+         o.help = true;
+         return true;
+       }},
+  };
+  return table;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "cannot read script " + path + ": it is a folder";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  if (file.bad()) {
+    error = "cannot read script " + path + ": read error";
+    return false;
+  }
+  text = buffer.str();
+  return true;
+}
+
+int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::string scriptText;
+  std::string error;
+  if (!o.script.empty() && o.script != "-" && !ReadWholeFile(o.script, scriptText, error)) {
+    err << "mergepaint: " << error << std::endl;
+    return 2;
+  }
+
+  Engine::Options engineOptions;
+  engineOptions.seed = o.seed.value_or(0);
+  engineOptions.prefs =
+      std::make_unique<FilePrefsBackend>(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
+  Engine engine(std::move(engineOptions));
+  if (o.seed) engine.random().Seed(*o.seed);  // also for 0, which the engine reads as "clock"
+  engine.log().SetSink([&out](std::string_view line) {
+    out << line << '\n';
+    out.flush();  // a line printed before a crash is never lost
+  });
+  engine.input().SetScreenSize(o.screen);
+
+  SceneOptions sceneOptions;
+  sceneOptions.contentDir = o.contentDir;
+  if (!RegisterScenes(engine, sceneOptions, error)) {
+    out.flush();
+    err << "mergepaint: " << error << std::endl;
+    return 1;
+  }
+  if (!engine.HasScene(0)) {
+    err << "mergepaint: no scene at build index 0 to start with" << std::endl;
+    return 1;
+  }
+  engine.LoadScene(0);
+
+  Driver driver(engine, o.dt, out, err);
+  if (o.frames) {
+    driver.StepFrames(*o.frames);
+  } else if (o.seconds) {
+    driver.StepSeconds(*o.seconds);
+  } else if (o.script.empty()) {
+    driver.StepSeconds(kDemoSeconds);
+  }
+  Driver::Result result = Driver::Result::Continue;
+  if (o.script == "-") {
+    result = driver.RunStream(in);
+  } else if (!o.script.empty()) {
+    result = driver.RunScript(scriptText);
+  }
+  engine.prefs().Flush();
+  out.flush();
+  return result == Driver::Result::Failed ? 1 : 0;
+}
+
+}  // namespace
+
+bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& out,
+                       std::string& error) {
+  HeadlessOptions o = out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const HeadlessFlag* flag = nullptr;
+    for (const HeadlessFlag& f : Flags())
+      if (name == f.name) flag = &f;
+    if (!flag) {
+      error =
+          arg.rfind("--", 0) == 0 ? "unknown flag " + name : "unexpected argument \"" + arg + "\"";
+      return false;
+    }
+    std::string value;
+    if (!flag->value) {
+      if (eq != std::string::npos) {
+        error = name + " takes no value";
+        return false;
+      }
+    } else if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = name + " needs a value (" + flag->value + ")";
+      return false;
+    }
+    std::string problem;
+    if (!flag->apply(o, value, problem)) {
+      error = name + (value.empty() ? "" : " " + value) + ": " + problem;
+      return false;
+    }
+  }
+  out = o;
+  return true;
+}
+
+std::string HeadlessUsage() {
+  std::string text = "usage: mergepaint --headless [flags]\n";
+  for (const HeadlessFlag& f : Flags()) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+    if (left.size() < 20) left.resize(20, ' ');
+    text += left + " " + f.help + "\n";
+  }
+  return text;
+}
+
+std::string DefaultPrefsPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/mergepaint/prefs.json";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::string(home) + "/.local/share/mergepaint/prefs.json";
+  return "mergepaint-prefs.json";
+}
+
+int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+  HeadlessOptions options;
+  std::string error;
+  if (!ParseHeadlessArgs(args, options, error)) {
+    err << "mergepaint: " << error << " (see mergepaint --headless --help)" << std::endl;
+    return 2;
+  }
+  if (options.help) {
+    out << HeadlessUsage() << std::flush;
+    return 0;
+  }
+  try {
+    return Run(options, in, out, err);
+  } catch (const std::exception& e) {
+    // Nothing should get here (bad data is reported where it is read); say so if it does.
+    out.flush();
+    err << "mergepaint: stopped by an unexpected error: " << e.what() << std::endl;
+    return 1;
+  }
+}
+
+int RunHeadless(const std::vector<std::string>& args) {
+  return RunHeadless(args, std::cin, std::cout, std::cerr);
+}
+
+}  // namespace mp

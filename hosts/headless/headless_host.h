@@ -1,0 +1,59 @@
+// The headless host: runs the game with no window, sound or input device at a fixed frame
+// time, optionally under a driver script (driver.h). `mergepaint --headless ...` lands here.
+//
+//   --dt S          seconds per frame (default 1/60)
+//   --seed N        the engine's random seed (default: from the clock)
+//   --prefs FILE    preferences file (default: $XDG_DATA_HOME/mergepaint/prefs.json, else
+//                   ~/.local/share/mergepaint/prefs.json)
+//   --content DIR   the game's content folder (default: content)
+//   --frames N | --seconds S   how long to run before the script (with neither and no
+//                   script: a 10-second demo)
+//   --script FILE   driver commands ("-": standard input, run as the lines arrive)
+//   --screen WxH    screen size in pixels reported to the game (default 1080x1920)
+//
+// Flags may also be written --flag=value; a repeated flag keeps its last value.
+// Exit codes: 0 done, 1 a script failed (or the content could not be used), 2 bad flags.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace mp {
+
+struct HeadlessOptions {
+  float dt = 1.0f / 60.0f;
+  std::optional<uint64_t> seed;  // empty: the clock
+  std::string prefsPath;         // empty: DefaultPrefsPath()
+  std::string contentDir = "content";
+  std::optional<int64_t> frames;
+  std::optional<double> seconds;
+  std::string script;  // empty: none; "-": standard input
+  Vec2 screen{1080.0f, 1920.0f};
+  bool help = false;
+};
+
+inline constexpr double kDemoSeconds = 10.0;  // run length with no script and no length
+
+// Reads the flags (the program name is not among `args`; "--headless" is accepted and
+// ignored). False with `error` naming the flag and the problem.
+bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& out,
+                       std::string& error);
+// The flag list for --help, one flag a line.
+std::string HeadlessUsage();
+// $XDG_DATA_HOME/mergepaint/prefs.json, else $HOME/.local/share/mergepaint/prefs.json,
+// else mergepaint-prefs.json in the working folder.
+std::string DefaultPrefsPath();
+
+// Runs the game as the flags say and returns the exit code. Log lines and JSON lines go to
+// `out`, failures and flag errors to `err`; a "--script -" reads `in`.
+int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                std::ostream& err);
+// The same on standard input, output and error.
+int RunHeadless(const std::vector<std::string>& args);
+
+}  // namespace mp
