@@ -22,15 +22,15 @@ enum class Arg {
   OptText,  // the rest of the line, may be empty (last only)
 };
 
-struct CommandSpec {
+struct CommandRule {
   const char* name;
   ScriptOp op;
   std::vector<Arg> args;
   const char* usage;  // argument names for messages
 };
 
-const std::vector<CommandSpec>& Commands() {
-  static const std::vector<CommandSpec> table = {
+const std::vector<CommandRule>& Commands() {
+  static const std::vector<CommandRule> table = {
       {"frames", ScriptOp::Frames, {Arg::Count}, "N"},
       {"seconds", ScriptOp::Seconds, {Arg::Seconds}, "S"},
       {"down", ScriptOp::Down, {Arg::X, Arg::Y}, "X Y"},
@@ -135,8 +135,8 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
 const char* ScriptOpName(ScriptOp op) {
-  for (const CommandSpec& spec : Commands())
-    if (spec.op == op) return spec.name;
+  for (const CommandRule& rule : Commands())
+    if (rule.op == op) return rule.name;
   return "?";
 }
 
@@ -153,24 +153,24 @@ bool ParseScriptLine(std::string_view text, int lineNumber, ScriptCommand& out, 
   }
   if (!found) return true;
 
-  const CommandSpec* spec = nullptr;
-  for (const CommandSpec& s : Commands())
-    if (name == s.name) spec = &s;
-  if (!spec) {
+  const CommandRule* rule = nullptr;
+  for (const CommandRule& s : Commands())
+    if (name == s.name) rule = &s;
+  if (!rule) {
     error = where + "unknown command " + Quoted(name);
     return false;
   }
   const std::string usage =
-      std::string(spec->name) + (*spec->usage ? std::string(" ") + spec->usage : "");
+      std::string(rule->name) + (*rule->usage ? std::string(" ") + rule->usage : "");
   auto fail = [&](const std::string& problem) {
-    error = where + spec->name + ": " + problem + " (usage: " + usage + ")";
+    error = where + rule->name + ": " + problem + " (usage: " + usage + ")";
     return false;
   };
 
   ScriptCommand cmd;
-  cmd.op = spec->op;
+  cmd.op = rule->op;
   cmd.line = lineNumber;
-  for (Arg kind : spec->args) {
+  for (Arg kind : rule->args) {
     std::string word;
     if (kind == Arg::Text || kind == Arg::OptText) {
       std::string_view tail = Trim(rest);
