@@ -1,0 +1,338 @@
+#include "desktop_host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "../headless/driver.h"
+#include "../headless/headless_host.h"
+#include "../headless/script.h"
+#include "audio_out.h"
+#include "desktop_options.h"
+#include "desktop_window.h"
+#include "platform/engine.h"
+#include "platform/image.h"
+#include "render/font_atlas.h"
+#include "render/renderer.h"
+#include "scenes/scenes.h"
+
+namespace mp {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kMaxFrameTime = 0.1f;          // seconds: longer frames are cut to this
+constexpr float kScriptFrameTime = 1.0f / 60;  // scripts and screenshots: fixed, as headless
+constexpr int kDefaultFrameRate = 60;          // when the game asks for none
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Frame times for the overlay and the closing log line.
+class FrameTimes {
+ public:
+  void Add(double seconds) {
+    all_.push_back(seconds);
+    recentSum_ += seconds;
+    ++recentCount_;
+  }
+  // Mean of the frames since the last call (for the overlay, a few times a second).
+  double TakeRecentMean() {
+    const double m = recentCount_ ? recentSum_ / recentCount_ : 0.0;
+    recentSum_ = 0.0;
+    recentCount_ = 0;
+    return m;
+  }
+  std::string Summary() const {
+    if (all_.empty()) return "no frames";
+    std::vector<double> sorted(all_);
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    for (double t : sorted) sum += t;
+    const double mean = sum / static_cast<double>(sorted.size());
+    const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu frames, frame time mean %.2f ms, 95th percentile %.2f ms",
+                  sorted.size(), mean * 1000.0, p95 * 1000.0);
+    return text;
+  }
+
+ private:
+  std::vector<double> all_;
+  double recentSum_ = 0.0;
+  int recentCount_ = 0;
+};
+
+class DesktopSession {
+ public:
+  explicit DesktopSession(const DesktopOptions& options) : options_(options) {}
+
+  int Run() {
+    // The engine first (its log is where every line goes), the window and GL next.
+    Engine::Options engineOptions;
+    engineOptions.seed = options_.seed.value_or(0);
+    engineOptions.prefs = std::make_unique<FilePrefsBackend>(
+        options_.prefsPath.empty() ? DefaultPrefsPath() : options_.prefsPath);
+    engine_ = std::make_unique<Engine>(std::move(engineOptions));
+    Engine& engine = *engine_;
+    if (options_.seed) engine.random().Seed(*options_.seed);  // also 0 ("clock" otherwise)
+    engine.log().SetSink([](std::string_view line) {
+      std::cout << line << '\n';
+      std::cout.flush();
+    });
+
+    std::string scriptText;
+    if (!options_.script.empty() && !ReadScript(scriptText)) return 2;
+
+    DesktopWindow::Settings settings;
+    settings.width = options_.width;
+    settings.height = options_.height;
+    settings.fullscreen = options_.fullscreen;
+    if (!window_.Open(settings, engine.log())) return 1;
+    Renderer::Options renderOptions;
+    renderOptions.fontCandidates = DefaultFontCandidates(options_.contentDir);
+    if (!renderer_.Init(renderOptions, engine.log())) return 1;
+    audio_.Open(engine.log());
+    overlay_ = options_.overlay;
+
+    screen_ = window_.framebufferSize();
+    engine.input().SetScreenSize(screen_);
+    engine.SetSceneLoadedHook([this](Scene&) { renderer_.OnSceneLoaded(); });
+    SceneOptions sceneOptions;
+    sceneOptions.contentDir = options_.contentDir;
+    std::string error;
+    if (!RegisterScenes(engine, sceneOptions, error)) {
+      engine.log().Write("mergepaint: " + error);
+      return 1;
+    }
+    if (!engine.HasScene(0)) {
+      engine.log().Write("mergepaint: no scene at build index 0 to start with");
+      return 1;
+    }
+    engine.LoadScene(0);
+
+    int code = 0;
+    if (!options_.script.empty()) {
+      code = RunScript(scriptText);
+      if (code != 0 || !options_.screenshot.empty() || quit_) return Finish(code);
+    } else if (!options_.screenshot.empty()) {
+      const double target = engine.time().time + options_.screenshotSeconds;
+      while (engine.time().time + 1e-6 < target && !window_.shouldClose())
+        ScriptedFrame([&] { engine.Step(kScriptFrameTime); });
+      return Finish(0);
+    }
+    Play();
+    engine.log().Write("desktop: " + times_.Summary());
+    return 0;
+  }
+
+ private:
+  bool ReadScript(std::string& text) {
+    std::ifstream file(options_.script, std::ios::binary);
+    if (!file) {
+      std::cerr << "mergepaint: cannot read script " << options_.script << std::endl;
+      return false;
+    }
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    text = buffer.str();
+    return true;
+  }
+
+  // The window's size and pointer for the coming frame.
+  void ReadWindow(bool takePointer) {
+    window_.PollEvents();
+    const Vec2 fb = window_.framebufferSize();
+    if (fb.x >= 1.0f && fb.y >= 1.0f) screen_ = fb;  // keep the last size while minimised
+    engine_->input().SetScreenSize(screen_);
+    if (takePointer) {
+      PointerInput& p = window_.pointer();
+      const bool held = p.TakeHeld();
+      engine_->input().SetPointer(p.position(), held);
+    }
+    if (window_.TakeOverlayToggle()) overlay_ = !overlay_;
+  }
+
+  void Draw() {
+    if (overlay_) {
+      std::vector<std::string> lines;
+      const RenderStats& s = renderer_.stats();
+      char text[128];
+      std::snprintf(text, sizeof text, "%.0f fps  %.1f ms",
+                    overlayMs_ > 0 ? 1000.0 / overlayMs_ : 0.0, overlayMs_);
+      lines.emplace_back(text);
+      std::snprintf(text, sizeof text, "draw calls %d  meshes %d", s.drawCalls, s.instances);
+      lines.emplace_back(text);
+      std::snprintf(text, sizeof text, "labels %d  sparks %d  trails %d", s.labels, s.particles,
+                    s.trails);
+      lines.emplace_back(text);
+      renderer_.SetOverlay(std::move(lines));
+    } else {
+      renderer_.SetOverlay({});
+    }
+    if (const Scene* scene = engine_->scene()) renderer_.Render(*scene, screen_);
+  }
+
+  void EndFrame(Clock::time_point start) {
+    window_.Swap();
+    times_.Add(Seconds(Clock::now() - start));
+    if (Seconds(Clock::now() - overlayClock_) >= 0.25) {
+      overlayMs_ = times_.TakeRecentMean() * 1000.0;
+      overlayClock_ = Clock::now();
+    }
+  }
+
+  // One frame whose stepping the script decides (the pointer belongs to the script).
+  template <class StepFn>
+  void ScriptedFrame(StepFn step) {
+    const Clock::time_point start = Clock::now();
+    ReadWindow(false);
+    step();
+    if (const Scene* scene = engine_->scene()) audio_.Update(*scene);
+    Draw();
+    EndFrame(start);
+  }
+
+  // The interactive loop: real frame times, the mouse as the pointer, paced to the
+  // game's target frame rate.
+  void Play() {
+    Engine& engine = *engine_;
+    Clock::time_point last = Clock::now();
+    float dt = 1.0f / kDefaultFrameRate;
+    while (!window_.shouldClose()) {
+      const Clock::time_point start = Clock::now();
+      ReadWindow(true);
+      engine.Step(dt);
+      if (const Scene* scene = engine.scene()) audio_.Update(*scene);
+      Draw();
+      EndFrame(start);
+      const int rate =
+          engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : kDefaultFrameRate;
+      const auto period =
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+      std::this_thread::sleep_until(start + period);
+      const Clock::time_point now = Clock::now();
+      dt = std::min(kMaxFrameTime, static_cast<float>(Seconds(now - last)));
+      last = now;
+    }
+  }
+
+  // Runs the script in the window, one drawn frame per stepped frame (the frames of a
+  // tap or drag are drawn at its end). Returns the exit code.
+  int RunScript(const std::string& text) {
+    std::vector<ScriptCommand> commands;
+    std::vector<std::string> errors;
+    if (!ParseScript(text, commands, errors)) {
+      for (const std::string& e : errors) std::cerr << options_.script << ": " << e << '\n';
+      return 1;
+    }
+    Engine& engine = *engine_;
+    Driver driver(engine, kScriptFrameTime, std::cout, std::cerr);
+    for (const ScriptCommand& c : commands) {
+      if (window_.shouldClose()) {
+        engine.log().Write("desktop: the window was closed before the script ended");
+        return 1;
+      }
+      switch (c.op) {
+        case ScriptOp::Frames:
+          for (int64_t i = 0; i < c.count && !window_.shouldClose(); ++i)
+            ScriptedFrame([&] { driver.StepFrames(1); });
+          break;
+        case ScriptOp::Seconds: {
+          const double target = engine.time().time + c.x;
+          while (engine.time().time + 1e-6 < target && !window_.shouldClose())
+            ScriptedFrame([&] { driver.StepFrames(1); });
+          break;
+        }
+        case ScriptOp::Screenshot:
+          if (!c.args.empty() && !Capture(c.args[0])) return 1;
+          break;
+        default: {
+          Driver::Result r = Driver::Result::Continue;
+          ScriptedFrame([&] { r = driver.Run(c); });
+          if (r == Driver::Result::Failed) return 1;
+          if (r == Driver::Result::Quit) {
+            quit_ = true;
+            return 0;
+          }
+        }
+      }
+    }
+    return 0;
+  }
+
+  // Draws the current frame again and writes it as a PNG.
+  bool Capture(const std::string& path) {
+    ReadWindow(false);
+    Draw();
+    const Image image =
+        Renderer::ReadFramebuffer(static_cast<int>(screen_.x), static_cast<int>(screen_.y));
+    window_.Swap();
+    std::string error;
+    if (!SavePng(image, path, error)) {
+      engine_->log().Write("screenshot: " + error);
+      return false;
+    }
+    const RenderStats& s = renderer_.stats();
+    engine_->log().Writef("screenshot: wrote ", path, " (", image.width(), "x", image.height(),
+                          ", ", window_.samples(), "x multisampling) at game time ",
+                          engine_->time().time, " s; ", s.drawCalls, " draw calls (", s.meshBatches,
+                          " mesh batches, ", s.instances, " meshes, ", s.labels, " labels); ",
+                          times_.Summary());
+    return true;
+  }
+
+  int Finish(int code) {
+    if (options_.screenshot.empty()) return code;
+    if (window_.shouldClose()) {
+      engine_->log().Write("screenshot: the window was closed first; nothing written");
+      return 1;
+    }
+    return Capture(options_.screenshot) ? code : 1;
+  }
+
+  const DesktopOptions& options_;
+  // Destroyed from the bottom up: the sound device, the renderer (while the window's GL
+  // context still exists), the window, and last the engine, which flushes the preferences.
+  std::unique_ptr<Engine> engine_;
+  DesktopWindow window_;
+  Renderer renderer_;
+  AudioOut audio_;
+  Vec2 screen_{540.0f, 960.0f};
+  bool overlay_ = false;
+  bool quit_ = false;
+  FrameTimes times_;
+  double overlayMs_ = 0.0;
+  Clock::time_point overlayClock_ = Clock::now();
+};
+
+}  // namespace
+
+int RunDesktop(const std::vector<std::string>& args) {
+  DesktopOptions options;
+  std::string error;
+  if (!ParseDesktopArgs(args, options, error)) {
+    std::cerr << "mergepaint: " << error << " (see mergepaint --help)" << std::endl;
+    return 2;
+  }
+  if (options.help) {
+    std::cout << DesktopUsage() << std::flush;
+    return 0;
+  }
+  try {
+    DesktopSession session(options);
+    return session.Run();
+  } catch (const std::exception& e) {
+    // Nothing should get here (bad data is reported where it is read); say so if it does.
+    std::cerr << "mergepaint: stopped by an unexpected error: " << e.what() << std::endl;
+    return 1;
+  }
+}
+
+}  // namespace mp

@@ -1,0 +1,162 @@
+#include "desktop_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace mp {
+
+namespace {
+
+struct DesktopFlag {
+  const char* name;
+  const char* value;  // null: a switch
+  const char* help;
+  bool (*apply)(DesktopOptions& o, const std::string& value, std::string& problem);
+};
+
+bool ReadUnsigned(const std::string& s, uint64_t& out) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(s.c_str(), &end, 10);
+  return end == s.c_str() + s.size() && errno == 0;
+}
+
+bool ReadSeconds(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out) && out >= 0.0;
+}
+
+bool NeedsText(const std::string& v, std::string& field, const char* what, std::string& problem) {
+  if (v.empty()) {
+    problem = std::string("needs ") + what;
+    return false;
+  }
+  field = v;
+  return true;
+}
+
+const std::vector<DesktopFlag>& Flags() {
+  static const std::vector<DesktopFlag> table = {
+      {"--size", "WxH", "window size in pixels (default 540x960)",
+       [](DesktopOptions& o, const std::string& v, std::string& problem) {
+         const size_t x = v.find('x');
+         uint64_t w = 0, h = 0;
+         if (x == std::string::npos || !ReadUnsigned(v.substr(0, x), w) ||
+             !ReadUnsigned(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
+           problem = "must be WIDTHxHEIGHT in pixels (16 to 16384 each), such as 540x960";
+           return false;
+         }
+         o.width = static_cast<int>(w);
+         o.height = static_cast<int>(h);
+         return true;
+       }},
+      {"--fullscreen", nullptr, "fill the primary monitor",
+       [](DesktopOptions& o, const std::string&, std::string&) {
+         o.fullscreen = true;
+         return true;
+       }},
+      {"--seed", "N", "random seed, a whole number >= 0 (default: from the clock)",
+       [](DesktopOptions& o, const std::string& v, std::string& problem) {
+         uint64_t seed = 0;
+         if (!ReadUnsigned(v, seed)) {
+           problem = "must be a whole number >= 0";
+           return false;
+         }
+         o.seed = seed;
+         return true;
+       }},
+      {"--prefs", "FILE", "preferences file (default: the user's data folder)",
+       [](DesktopOptions& o, const std::string& v, std::string& problem) {
+         return NeedsText(v, o.prefsPath, "a file name", problem);
+       }},
+      {"--content", "DIR", "content folder (default: content)",
+       [](DesktopOptions& o, const std::string& v, std::string& problem) {
+         return NeedsText(v, o.contentDir, "a folder name", problem);
+       }},
+      {"--screenshot", "FILE", "run, write the last frame as a PNG and exit",
+       [](DesktopOptions& o, const std::string& v, std::string& problem) {
+         return NeedsText(v, o.screenshot, "a file name", problem);
+       }},
+      {"--script", "FILE", "driver script to run in the window",
+       [](DesktopOptions& o, const std::string& v, std::string& problem) {
+         return NeedsText(v, o.script, "a file name", problem);
+       }},
+      {"--seconds", "S", "game seconds before the screenshot without a script (default 5)",
+       [](DesktopOptions& o, const std::string& v, std::string& problem) {
+         if (!ReadSeconds(v, o.screenshotSeconds)) {
+           problem = "must be a number of seconds >= 0";
+           return false;
+         }
+         return true;
+       }},
+      {"--overlay", nullptr, "show the frame-time overlay (F3 toggles it)",
+       [](DesktopOptions& o, const std::string&, std::string&) {
+         o.overlay = true;
+         return true;
+       }},
+      {"--help", nullptr, "print the flags and exit",
+       [](DesktopOptions& o, const std::string&, std::string&) {
+         o.help = true;
+         return true;
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+bool ParseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
+                      std::string& error) {
+  DesktopOptions o = out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const DesktopFlag* flag = nullptr;
+    for (const DesktopFlag& f : Flags())
+      if (name == f.name) flag = &f;
+    if (!flag) {
+      error =
+          arg.rfind("--", 0) == 0 ? "unknown flag " + name : "unexpected argument \"" + arg + "\"";
+      return false;
+    }
+    std::string value;
+    if (!flag->value) {
+      if (eq != std::string::npos) {
+        error = name + " takes no value";
+        return false;
+      }
+    } else if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = name + " needs a value (" + flag->value + ")";
+      return false;
+    }
+    std::string problem;
+    if (!flag->apply(o, value, problem)) {
+      error = name + " " + value + ": " + problem;
+      return false;
+    }
+  }
+  out = o;
+  return true;
+}
+
+std::string DesktopUsage() {
+  std::string text = "usage: mergepaint [flags]        (mergepaint --headless --help: no window)\n";
+  for (const DesktopFlag& f : Flags()) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+    if (left.size() < 20) left.resize(20, ' ');
+    text += left + " " + f.help + "\n";
+  }
+  return text;
+}
+
+}  // namespace mp

@@ -1,0 +1,115 @@
+#include "render/draw_list.h"
+
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+
+namespace mp {
+
+ShaderKind ShaderKindFromName(std::string_view name) {
+  if (name == "Unlit") return ShaderKind::Unlit;
+  if (name == "Transparent") return ShaderKind::Transparent;
+  return ShaderKind::Lit;
+}
+
+Color DefaultDimColor(Color c) { return Color{c.r * 0.7f, c.g * 0.7f, c.b * 0.72f, c.a}; }
+
+LightInfo DrawList::DefaultLight() {
+  LightInfo l;
+  l.direction = glm::normalize(EulerToQuat(Vec3(50.0f, -30.0f, 0.0f)) * Vec3(0, 0, 1));
+  return l;
+}
+
+void DrawList::Collect(const Scene& scene) {
+  for (int i = 0; i < kSlots; ++i) {
+    MeshBatch& b = batches_[static_cast<size_t>(i)];
+    b.mesh = static_cast<MeshKind>(i % kMeshKindCount);
+    b.shader = static_cast<ShaderKind>(i / kMeshKindCount);
+    b.instances.clear();
+  }
+  labels_.clear();
+  emitters_.clear();
+  trails_.clear();
+  light_ = DefaultLight();
+  firstCamera_ = nullptr;
+
+  const Mat4 identity(1.0f);
+  for (const Transform* root : scene.roots()) Visit(*root, identity, false);
+
+  camera_ = scene.mainCamera();
+  if (!camera_) camera_ = firstCamera_;
+
+  if (camera_) {
+    const Vec3 eye = camera_->transform()->position();
+    auto farFirst = [&eye](const MeshInstance& a, const MeshInstance& b) {
+      return glm::distance(Vec3(a.world[3]), eye) > glm::distance(Vec3(b.world[3]), eye);
+    };
+    for (int m = 0; m < kMeshKindCount; ++m) {
+      auto& list = batches_[static_cast<size_t>(
+                                static_cast<int>(ShaderKind::Transparent) * kMeshKindCount + m)]
+                       .instances;
+      std::stable_sort(list.begin(), list.end(), farFirst);
+    }
+  }
+}
+
+void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) {
+  const GameObject* o = t.gameObject();
+  if (!o->activeSelf() || o->destroyed()) return;
+  const Mat4 world = parentWorld * TRS(t.localPosition, t.localRotation, t.localScale);
+
+  const auto& components = o->components();
+  for (const auto& owned : components)
+    if (dynamic_cast<const RectTransform*>(owned.get())) underUi = true;
+
+  for (const auto& owned : components) {
+    const Component* c = owned.get();
+    if (!c->enabled()) continue;
+    if (const auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+      const Material& m = r->material;
+      const ShaderKind shader = ShaderKindFromName(m.shader);
+      const int mesh = std::clamp(static_cast<int>(r->mesh), 0, kMeshKindCount - 1);
+      const Color color = m.color();
+      const Color dim = m.HasColor(Material::kColorDim) ? m.GetColor(Material::kColorDim)
+                                                        : DefaultDimColor(color);
+      batches_[static_cast<size_t>(static_cast<int>(shader) * kMeshKindCount + mesh)]
+          .instances.push_back({world, ToColor32(color), ToColor32(dim)});
+    } else if (const auto* text = dynamic_cast<const Text*>(c)) {
+      if (underUi || text->text.empty()) continue;
+      const float scale = std::max(
+          {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+      labels_.push_back({text, Vec3(world[3]), scale});
+    } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
+      emitters_.push_back({ps, Vec3(world[3])});
+    } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(c)) {
+      trails_.push_back({trail, Vec3(world[3])});
+    } else if (const auto* light = dynamic_cast<const Light*>(c)) {
+      if (!light_.fromScene) {
+        const Vec3 d = Vec3(world * Vec4(0, 0, 1, 0));
+        if (glm::length(d) > 1e-6f) light_.direction = glm::normalize(d);
+        light_.color = light->color;
+        light_.intensity = light->intensity;
+        light_.fromScene = true;
+      }
+    } else if (const auto* cam = dynamic_cast<const Camera*>(c)) {
+      if (!firstCamera_) firstCamera_ = cam;
+    }
+  }
+  for (const Transform* child : t.children()) Visit(*child, world, underUi);
+}
+
+int DrawList::nonEmptyBatchCount() const {
+  int n = 0;
+  for (const MeshBatch& b : batches_) n += b.instances.empty() ? 0 : 1;
+  return n;
+}
+
+int DrawList::instanceCount() const {
+  size_t n = 0;
+  for (const MeshBatch& b : batches_) n += b.instances.size();
+  return static_cast<int>(n);
+}
+
+}  // namespace mp

@@ -1,0 +1,412 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "render/font_atlas.h"
+#include "render/gl.h"
+#include "render/mesh_data.h"
+#include "render/particles.h"
+#include "render/shaders.h"
+#include "render/sprite_batch.h"
+#include "render/text_layout.h"
+#include "render/trails.h"
+#include "render/view.h"
+
+namespace mp {
+
+namespace {
+
+// Label quads sit this much closer to the camera than their object's centre, so a number
+// lying on its tile's top face is never hidden by the face itself.
+constexpr float kLabelLift = 0.01f;
+constexpr float kLabelLiftPerLine = 0.02f;
+
+Color32 Byte(Color c) { return ToColor32(c); }
+
+struct MeshBuffers {
+  GLuint vao = 0, vertices = 0, indices = 0;
+  GLsizei indexCount = 0;
+};
+
+}  // namespace
+
+struct Renderer::Gl {
+  GLuint meshProgram = 0, spriteProgram = 0;
+  std::array<MeshBuffers, kMeshKindCount> meshes{};
+  GLuint instances = 0;
+  GLsizeiptr instanceCapacity = 0;  // bytes
+  GLuint spriteVao = 0, spriteVertices = 0, spriteIndices = 0;
+  GLuint atlas = 0;
+  // Mesh uniforms.
+  GLint uViewProj = -1, uToLight = -1, uLight = -1, uEye = -1, uMode = -1, uCube = -1, uShine = -1;
+  // Sprite uniforms.
+  GLint uSpriteViewProj = -1, uAtlas = -1;
+};
+
+Renderer::Renderer()
+    : world_(std::make_unique<SpriteBatch>()),
+      screen_(std::make_unique<SpriteBatch>()),
+      clocks_(std::make_unique<EmitterClocks>()),
+      trails_(std::make_unique<TrailHistories>()) {}
+
+Renderer::~Renderer() {
+  if (!gl_) return;
+  Gl& g = *gl_;
+  for (MeshBuffers& m : g.meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vertices);
+    glDeleteBuffers(1, &m.indices);
+  }
+  glDeleteBuffers(1, &g.instances);
+  glDeleteVertexArrays(1, &g.spriteVao);
+  glDeleteBuffers(1, &g.spriteVertices);
+  glDeleteBuffers(1, &g.spriteIndices);
+  glDeleteTextures(1, &g.atlas);
+  glDeleteProgram(g.meshProgram);
+  glDeleteProgram(g.spriteProgram);
+}
+
+bool Renderer::hasFont() const { return font_ && font_->hasGlyphs(); }
+
+bool Renderer::Init(const Options& options, Log& log) {
+  auto g = std::make_unique<Gl>();
+  std::string error;
+  g->meshProgram = BuildProgram(kMeshVertexShader, kMeshFragmentShader, error);
+  if (g->meshProgram)
+    g->spriteProgram = BuildProgram(kSpriteVertexShader, kSpriteFragmentShader, error);
+  if (!g->meshProgram || !g->spriteProgram) {
+    log.Write("renderer: cannot build the shaders: " + error);
+    return false;
+  }
+  g->uViewProj = glGetUniformLocation(g->meshProgram, "uViewProj");
+  g->uToLight = glGetUniformLocation(g->meshProgram, "uToLight");
+  g->uLight = glGetUniformLocation(g->meshProgram, "uLight");
+  g->uEye = glGetUniformLocation(g->meshProgram, "uEye");
+  g->uMode = glGetUniformLocation(g->meshProgram, "uMode");
+  g->uCube = glGetUniformLocation(g->meshProgram, "uCube");
+  g->uShine = glGetUniformLocation(g->meshProgram, "uShine");
+  g->uSpriteViewProj = glGetUniformLocation(g->spriteProgram, "uViewProj");
+  g->uAtlas = glGetUniformLocation(g->spriteProgram, "uAtlas");
+
+  // Meshes: per-vertex position and normal, per-instance attributes from one shared
+  // buffer (pointed at each batch's range before its draw).
+  glGenBuffers(1, &g->instances);
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    const MeshData data = BuildMesh(static_cast<MeshKind>(k));
+    MeshBuffers& m = g->meshes[static_cast<size_t>(k)];
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vertices);
+    glGenBuffers(1, &m.indices);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(attr::kPosition);
+    glVertexAttribPointer(attr::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(attr::kNormal);
+    glVertexAttribPointer(attr::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    for (GLuint i = 0; i < 4; ++i) {
+      glEnableVertexAttribArray(attr::kWorld + i);
+      glVertexAttribDivisor(attr::kWorld + i, 1);
+    }
+    glEnableVertexAttribArray(attr::kColor);
+    glVertexAttribDivisor(attr::kColor, 1);
+    glEnableVertexAttribArray(attr::kDim);
+    glVertexAttribDivisor(attr::kDim, 1);
+  }
+
+  // Sprites.
+  glGenVertexArrays(1, &g->spriteVao);
+  glGenBuffers(1, &g->spriteVertices);
+  glGenBuffers(1, &g->spriteIndices);
+  glBindVertexArray(g->spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g->spriteVertices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->spriteIndices);
+  glEnableVertexAttribArray(attr::kPosition);
+  glVertexAttribPointer(attr::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<const void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(attr::kUv);
+  glVertexAttribPointer(attr::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<const void*>(offsetof(SpriteVertex, uv)));
+  glEnableVertexAttribArray(attr::kEdge);
+  glVertexAttribPointer(attr::kEdge, 1, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<const void*>(offsetof(SpriteVertex, edge)));
+  glEnableVertexAttribArray(attr::kColor);
+  glVertexAttribPointer(attr::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                        reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
+  glBindVertexArray(0);
+
+  // The font atlas (a one-texel white texture when there is no font, so sprites still draw).
+  font_ = std::make_unique<FontAtlas>();
+  const std::string path = FindFontFile(options.fontCandidates);
+  if (path.empty()) {
+    std::string tried;
+    for (const std::string& c : options.fontCandidates) tried += (tried.empty() ? "" : ", ") + c;
+    log.Write("renderer: no label font found (tried " + tried +
+              "); numbers and labels are not drawn. Install fonts-dejavu-core.");
+  } else if (!font_->LoadFile(path, error)) {
+    log.Write("renderer: cannot use the label font: " + error + "; labels are not drawn");
+    font_ = std::make_unique<FontAtlas>();
+  }
+  glGenTextures(1, &g->atlas);
+  glBindTexture(GL_TEXTURE_2D, g->atlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (font_->hasGlyphs()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font_->pixels().data());
+  } else {
+    const uint8_t white = 255;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  const GLenum status = glGetError();
+  if (status != GL_NO_ERROR) {
+    std::ostringstream s;
+    s << "renderer: GL error 0x" << std::hex << status << " while setting up";
+    log.Write(s.str());
+    gl_ = std::move(g);
+    return false;
+  }
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log.Write(std::string("renderer: ") + (version ? version : "?") + " on " +
+            (device ? device : "?") + (hasFont() ? ", label font " + path : ""));
+  gl_ = std::move(g);
+  return true;
+}
+
+void Renderer::OnSceneLoaded() {
+  clocks_->Clear();
+  trails_->Clear();
+}
+
+void Renderer::Render(const Scene& scene, Vec2 size) {
+  stats_ = RenderStats{};
+  if (!gl_ || size.x < 1.0f || size.y < 1.0f) return;
+  list_.Collect(scene);
+
+  glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+  const Color bg = list_.camera() ? list_.camera()->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (list_.camera()) {
+    const ViewInfo view = MakeView(*list_.camera(), size);
+    DrawMeshes(view);
+    BuildWorldSprites(scene, view);
+    DrawSprites(*world_, view.viewProjection, true);
+  }
+
+  // Screen pass: pixels, origin bottom-left. The UI canvas is to draw here, before the
+  // overlay.
+  BuildOverlay(size);
+  const Mat4 ortho(Vec4(2.0f / size.x, 0, 0, 0), Vec4(0, 2.0f / size.y, 0, 0), Vec4(0, 0, -1, 0),
+                   Vec4(-1, -1, 0, 1));
+  DrawSprites(*screen_, ortho, false);
+}
+
+void Renderer::DrawMeshes(const ViewInfo& view) {
+  Gl& g = *gl_;
+  // One upload for every batch; each batch draws its own range.
+  upload_.clear();
+  std::array<size_t, DrawList::kSlots> first{};
+  for (int i = 0; i < DrawList::kSlots; ++i) {
+    const auto& list = list_.batches()[static_cast<size_t>(i)].instances;
+    first[static_cast<size_t>(i)] = upload_.size();
+    upload_.insert(upload_.end(), list.begin(), list.end());
+  }
+  if (upload_.empty()) return;
+  const auto bytes = static_cast<GLsizeiptr>(upload_.size() * sizeof(MeshInstance));
+  glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+  if (bytes > g.instanceCapacity) {
+    g.instanceCapacity = std::max<GLsizeiptr>(bytes, g.instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, g.instanceCapacity, nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, g.instanceCapacity, nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
+
+  glUseProgram(g.meshProgram);
+  glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+  const LightInfo& light = list_.light();
+  const Vec3 toLight = -light.direction;
+  const Vec3 lightColor =
+      Vec3(light.color.r, light.color.g, light.color.b) * std::max(0.0f, light.intensity);
+  glUniform3f(g.uToLight, toLight.x, toLight.y, toLight.z);
+  glUniform3f(g.uLight, lightColor.x, lightColor.y, lightColor.z);
+  glUniform3f(g.uEye, view.eye.x, view.eye.y, view.eye.z);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // see mesh_data.h
+
+  for (int i = 0; i < DrawList::kSlots; ++i) {
+    const MeshBatch& b = list_.batches()[static_cast<size_t>(i)];
+    if (b.instances.empty()) continue;
+    const bool transparent = b.shader == ShaderKind::Transparent;
+    if (transparent) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    glUniform1i(g.uMode, static_cast<GLint>(b.shader));
+    glUniform1f(g.uCube, b.mesh == MeshKind::Cube ? 1.0f : 0.0f);
+    glUniform1f(g.uShine, b.mesh == MeshKind::Sphere     ? 0.35f
+                          : b.mesh == MeshKind::Cylinder ? 0.25f
+                                                         : 0.0f);
+
+    const MeshBuffers& m = g.meshes[static_cast<size_t>(b.mesh)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+    const size_t base = first[static_cast<size_t>(i)] * sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(attr::kWorld + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            reinterpret_cast<const void*>(base + c * sizeof(Vec4)));
+    glVertexAttribPointer(attr::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(attr::kDim, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, dim)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats_.drawCalls;
+    ++stats_.meshBatches;
+    stats_.instances += static_cast<int>(b.instances.size());
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+}
+
+void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view) {
+  world_->Clear();
+  const Time& clock = scene.engine().time();
+  const double now = clock.time;
+  const int64_t frame = clock.frameCount;
+  const Vec2 solid = font_->hasGlyphs() ? font_->solid().uvMin : Vec2(0.5f);
+
+  // Trails.
+  for (const TrailRef& t : list_.trails()) {
+    const TrailHistory& h = trails_->Update(*t.trail, t.position, now, frame);
+    const size_t before = world_->triangleCount();
+    AddTrailRibbon(*t.trail, h, view.eye, now, solid, *world_);
+    stats_.trails += world_->triangleCount() > before ? 1 : 0;
+  }
+  trails_->Prune(frame);
+
+  // Sparks: camera-facing dots.
+  std::vector<Particle> particles;
+  const AtlasRegion dot = font_->hasGlyphs() ? font_->dot() : AtlasRegion{solid, solid};
+  for (const EmitterRef& e : list_.emitters()) {
+    const EmitterClock& emitter = clocks_->Update(*e.system, now, frame);
+    particles.clear();
+    SimulateParticles(*e.system, e.position, emitter, now, particles);
+    for (const Particle& p : particles) {
+      const Vec3 r = view.right * (p.size * 0.5f), u = view.up * (p.size * 0.5f);
+      const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                               p.position - r + u};
+      world_->AddQuad(corners, dot.uvMin, dot.uvMax, Byte(p.color));
+    }
+    stats_.particles += static_cast<int>(particles.size());
+  }
+  clocks_->Prune(frame);
+
+  // Labels.
+  if (font_->hasGlyphs()) {
+    TextBlock block;
+    for (const WorldLabel& l : list_.labels()) {
+      const float lineHeight = l.text->characterSize * l.scale;
+      if (lineHeight <= 0.0f) continue;
+      LayoutText(*font_, l.text->text, lineHeight, l.text->alignment, block);
+      const Vec3 origin = l.position - view.forward * (kLabelLift + kLabelLiftPerLine * lineHeight);
+      world_->AddText(block, origin, view.right, view.up, Byte(l.text->color),
+                      l.text->bold ? SpriteBatch::kBoldEdge : SpriteBatch::kRegularEdge);
+      ++stats_.labels;
+      stats_.glyphs += static_cast<int>(block.quads.size());
+    }
+  }
+}
+
+void Renderer::BuildOverlay(Vec2 size) {
+  screen_->Clear();
+  if (overlay_.empty() || !font_->hasGlyphs()) return;
+  const float line = std::max(14.0f, std::round(size.y / 48.0f));
+  const float margin = line * 0.5f;
+  std::string text;
+  for (const std::string& l : overlay_) text += (text.empty() ? "" : "\n") + l;
+  TextBlock block;
+  LayoutText(*font_, text, line, Text::Align::Left, block);
+  const Vec2 box = block.size + Vec2(2.0f * margin);
+  const Vec3 panel[4] = {Vec3(0, size.y - box.y, 0), Vec3(box.x, size.y - box.y, 0),
+                         Vec3(box.x, size.y, 0), Vec3(0, size.y, 0)};
+  screen_->AddQuad(panel, font_->solid().uvMin, font_->solid().uvMax, Color32{0, 0, 0, 150});
+  const Vec3 centre(box.x * 0.5f, size.y - box.y * 0.5f, 0.0f);
+  screen_->AddText(block, centre, Vec3(1, 0, 0), Vec3(0, 1, 0), Color32{255, 255, 255, 255});
+}
+
+void Renderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProjection, bool depthTest) {
+  if (batch.empty()) return;
+  Gl& g = *gl_;
+  glBindVertexArray(g.spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.spriteVertices);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(SpriteVertex)),
+               batch.vertices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(batch.indices().size() * sizeof(uint32_t)),
+               batch.indices().data(), GL_STREAM_DRAW);
+  glUseProgram(g.spriteProgram);
+  glUniformMatrix4fv(g.uSpriteViewProj, 1, GL_FALSE, &viewProjection[0][0]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.atlas);
+  glUniform1i(g.uAtlas, 0);
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices().size()), GL_UNSIGNED_INT,
+                 nullptr);
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+Image Renderer::ReadFramebuffer(int width, int height) {
+  std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // glReadPixels gives the bottom row first, which is the order Image keeps.
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  for (Color32& p : pixels) p.a = 255;
+  return Image(width, height, std::move(pixels));
+}
+
+}  // namespace mp

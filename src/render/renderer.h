@@ -1,0 +1,93 @@
+// Draws a scene through OpenGL ES 3.0 (WebGL2 in the browser) as its main camera sees it.
+// It reads the scene's visual components as data (draw_list.h) and never changes the
+// game's state. One frame:
+//   1. clear to the main camera's background colour
+//   2. meshes: one instanced draw call per (mesh kind, shader) batch, opaque ones first,
+//      then transparent ones far to near; the tiles' "_Color" on top faces, "_ColorDim"
+//      on the sides, softly lit by the scene's Light
+//   3. the world's sprites in one call: trails, then sparks, then labels (camera-facing
+//      glyph quads from the font atlas), depth-tested against the meshes
+//   4. the screen pass (no depth): the debug overlay; the UI canvas will draw here
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/math.h"
+#include "render/draw_list.h"
+
+namespace mp {
+
+class EmitterClocks;
+class FontAtlas;
+class Log;
+class Scene;
+class SpriteBatch;
+class TrailHistories;
+struct ViewInfo;
+
+struct RenderStats {
+  int drawCalls = 0;    // GL draw calls in the last frame
+  int meshBatches = 0;  // of which instanced mesh draws
+  int instances = 0;    // meshes drawn
+  int labels = 0;
+  int glyphs = 0;
+  int particles = 0;
+  int trails = 0;
+};
+
+class Renderer {
+ public:
+  struct Options {
+    std::vector<std::string> fontCandidates;  // the first readable one is used
+  };
+
+  Renderer();
+  ~Renderer();  // frees the GL objects: the context must still be current
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds shaders, meshes and the font atlas in the current GL ES 3.0 context. False,
+  // with a line in `log`, when the GL side cannot be set up. A missing or bad font is one
+  // log line and the labels are not drawn; the rest still works.
+  bool Init(const Options& options, Log& log);
+
+  // Forgets the trails and particle clocks of the previous scene (call on a scene load).
+  void OnSceneLoaded();
+
+  // Draws `scene` into the current framebuffer of `size` pixels. Game time and frame
+  // number come from the scene's engine.
+  void Render(const Scene& scene, Vec2 size);
+
+  // Lines of text drawn at the top-left by the screen pass; none when empty.
+  void SetOverlay(std::vector<std::string> lines) { overlay_ = std::move(lines); }
+
+  const RenderStats& stats() const { return stats_; }
+  const DrawList& drawList() const { return list_; }
+  bool hasFont() const;
+
+  // The current framebuffer's pixels (bottom row first, as Image keeps them; alpha 255).
+  static Image ReadFramebuffer(int width, int height);
+
+ private:
+  struct Gl;
+  void DrawMeshes(const ViewInfo& view);
+  void BuildWorldSprites(const Scene& scene, const ViewInfo& view);
+  void BuildOverlay(Vec2 size);
+  void DrawSprites(const SpriteBatch& batch, const Mat4& viewProjection, bool depthTest);
+
+  std::unique_ptr<Gl> gl_;
+  std::unique_ptr<FontAtlas> font_;
+  std::unique_ptr<SpriteBatch> world_;
+  std::unique_ptr<SpriteBatch> screen_;
+  std::unique_ptr<EmitterClocks> clocks_;
+  std::unique_ptr<TrailHistories> trails_;
+  DrawList list_;
+  RenderStats stats_;
+  std::vector<std::string> overlay_;
+  std::vector<MeshInstance> upload_;
+};
+
+}  // namespace mp

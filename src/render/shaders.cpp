@@ -1,0 +1,177 @@
+#include "render/shaders.h"
+
+#include <vector>
+
+namespace mp {
+
+const char* const kMeshVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aWorld0;
+layout(location = 3) in vec4 aWorld1;
+layout(location = 4) in vec4 aWorld2;
+layout(location = 5) in vec4 aWorld3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aDim;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec4 vDim;
+void main() {
+  mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+  // Normals through the inverse transpose of a rotation-and-scale matrix: R * S^-1 * n,
+  // which is the matrix times n / (scale squared) per axis.
+  vec3 s2 = vec3(dot(aWorld0.xyz, aWorld0.xyz), dot(aWorld1.xyz, aWorld1.xyz),
+                 dot(aWorld2.xyz, aWorld2.xyz));
+  vNormal = mat3(world) * (aNormal / max(s2, vec3(1e-12)));
+  vLocal = aPosition;
+  vec4 w = world * vec4(aPosition, 1.0);
+  vWorld = w.xyz;
+  vColor = aColor;
+  vDim = aDim;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFragmentShader = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec4 vDim;
+uniform vec3 uToLight;
+uniform vec3 uLight;
+uniform vec3 uEye;
+uniform int uMode;
+uniform float uCube;
+uniform float uShine;
+out vec4 fragColor;
+
+const float kAmbient = 0.62;
+
+void main() {
+  if (uMode != 0) {
+    fragColor = vColor;
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  // The tone: "_Color" where the surface faces up, "_ColorDim" on the sides, a little
+  // darker towards a cube's foot and on faces turned down.
+  float up = n.y;
+  float foot = uCube > 0.5 ? mix(0.86, 1.0, clamp(vLocal.y + 0.5, 0.0, 1.0)) : 1.0;
+  vec3 tone = mix(vDim.rgb * foot, vColor.rgb, smoothstep(0.3, 0.92, up));
+  tone *= 1.0 + 0.3 * min(up, 0.0);
+  // Soft directional light, scaled so that an upward face shows its colour exactly.
+  vec3 lambert = uLight * max(dot(n, uToLight), 0.0);
+  vec3 topLambert = uLight * max(uToLight.y, 0.0);
+  vec3 shade = (kAmbient + (1.0 - kAmbient) * lambert) /
+               max(kAmbient + (1.0 - kAmbient) * topLambert, vec3(1e-3));
+  vec3 c = tone * mix(vec3(1.0), shade, 1.0 - smoothstep(0.9, 0.999, up));
+  // The block's bevel: a thin darker rim along every edge of a cube.
+  if (uCube > 0.5) {
+    vec3 a = abs(vLocal);
+    float hi = max(a.x, max(a.y, a.z));
+    float lo = min(a.x, min(a.y, a.z));
+    float mid = a.x + a.y + a.z - hi - lo;
+    float e = 0.5 - mid;  // distance to the nearest edge of this face, object units
+    float w = max(fwidth(e), 1e-4);
+    c *= 1.0 - 0.16 * (1.0 - smoothstep(0.035, 0.035 + 1.5 * w, e));
+  }
+  // A small highlight on balls and coins.
+  if (uShine > 0.0) {
+    vec3 toEye = normalize(uEye - vWorld);
+    vec3 h = normalize(uToLight + toEye);
+    c += uShine * pow(max(dot(n, h), 0.0), 40.0) * uLight;
+  }
+  fragColor = vec4(min(c, vec3(1.0)), 1.0);
+}
+)";
+
+const char* const kSpriteVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in float aEdge;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out float vEdge;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vEdge = aEdge;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kSpriteFragmentShader = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in float vEdge;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  float d = texture(uAtlas, vUv).r;
+  float w = max(fwidth(d) * 0.7, 1.0 / 255.0);
+  float a = smoothstep(vEdge - w, vEdge + w, d) * vColor.a;
+  if (a < 0.004) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+namespace {
+
+GLuint Compile(GLenum stage, const char* source, std::string& error) {
+  GLuint s = glCreateShader(stage);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1));
+    glGetShaderInfoLog(s, length, nullptr, log.data());
+    error =
+        std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1));
+    glGetProgramInfoLog(p, length, nullptr, log.data());
+    error = std::string("link: ") + log.data();
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace mp

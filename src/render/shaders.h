@@ -1,0 +1,33 @@
+// The renderer's GLSL ES 3.00 programs and the helper that builds them.
+#pragma once
+
+#include <string>
+
+#include "render/gl.h"
+
+namespace mp {
+
+// Attribute locations shared by the C++ side and the shaders.
+namespace attr {
+inline constexpr GLuint kPosition = 0;  // meshes and sprites
+inline constexpr GLuint kNormal = 1;    // meshes
+inline constexpr GLuint kWorld = 2;     // meshes: per instance, 4 columns (2..5)
+inline constexpr GLuint kColor = 6;     // meshes: per instance "_Color"; sprites: per vertex
+inline constexpr GLuint kDim = 7;       // meshes: per instance "_ColorDim"
+inline constexpr GLuint kUv = 1;        // sprites
+inline constexpr GLuint kEdge = 2;      // sprites
+}  // namespace attr
+
+// Instanced meshes. Uniforms: uViewProj, uToLight (unit, towards the light), uLight
+// (colour times intensity), uEye, uMode (0 lit, 1 unlit, 2 transparent), uCube (1 draws
+// the pixel-block bevel), uShine (specular strength).
+extern const char* const kMeshVertexShader;
+extern const char* const kMeshFragmentShader;
+// Distance-field sprites (glyphs, dots, solid patches). Uniforms: uViewProj, uAtlas.
+extern const char* const kSpriteVertexShader;
+extern const char* const kSpriteFragmentShader;
+
+// Compiles and links; 0 with `error` (the stage and the driver's message) on failure.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
+}  // namespace mp

@@ -1,0 +1,98 @@
+#include "render/text_layout.h"
+
+#include <algorithm>
+
+#include "render/font_atlas.h"
+
+namespace mp {
+
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
+  const auto byte = [&s](size_t k) { return static_cast<uint8_t>(s[k]); };
+  const uint8_t b0 = byte(i++);
+  if (b0 < 0x80) return b0;
+  int extra = 0;
+  uint32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b0 & 0x1Fu;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b0 & 0x0Fu;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b0 & 0x07u;
+  } else {
+    return 0xFFFD;
+  }
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (byte(i++) & 0x3Fu);
+  }
+  return cp;
+}
+
+void LayoutText(const FontAtlas& font, std::string_view utf8, float lineHeight, Text::Align align,
+                TextBlock& out) {
+  out.quads.clear();
+  out.size = Vec2(0.0f);
+  if (font.lineHeight() <= 0.0f) return;
+  const float s = lineHeight / font.lineHeight();  // em -> layout units
+  const Glyph* fallback = font.Find('?');
+
+  // Pass 1: pen positions per line, unaligned (each line starts at x = 0).
+  struct LineSpan {
+    size_t first = 0, end = 0;  // quads of the line
+    float width = 0.0f;
+  };
+  std::vector<LineSpan> lines(1);
+  float pen = 0.0f;
+  uint32_t previous = 0;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const uint32_t cp = NextCodepoint(utf8, i);
+    if (cp == '\n') {
+      lines.back().end = out.quads.size();
+      lines.back().width = pen;
+      lines.push_back({out.quads.size(), out.quads.size(), 0.0f});
+      pen = 0.0f;
+      previous = 0;
+      continue;
+    }
+    const Glyph* g = font.Find(cp);
+    uint32_t shown = cp;
+    if (!g) {
+      g = fallback;
+      shown = '?';
+    }
+    if (!g) continue;
+    if (previous) pen += font.Kerning(previous, shown) * s;
+    if (g->visible)
+      out.quads.push_back(
+          {Vec2(pen, 0.0f) + g->min * s, Vec2(pen, 0.0f) + g->max * s, g->uvMin, g->uvMax});
+    pen += g->advance * s;
+    previous = shown;
+  }
+  lines.back().end = out.quads.size();
+  lines.back().width = pen;
+
+  float widest = 0.0f;
+  for (const LineSpan& l : lines) widest = std::max(widest, l.width);
+  const float cap = font.capHeight() * s;
+  const float height = cap + lineHeight * static_cast<float>(lines.size() - 1);
+  out.size = Vec2(widest, height);
+
+  // Pass 2: move each line into place. The first baseline sits at cap below the top.
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const LineSpan& l = lines[n];
+    float x = -widest * 0.5f;
+    if (align == Text::Align::Center) x = -l.width * 0.5f;
+    if (align == Text::Align::Right) x = widest * 0.5f - l.width;
+    const float y = height * 0.5f - cap - lineHeight * static_cast<float>(n);
+    for (size_t q = l.first; q < l.end; ++q) {
+      out.quads[q].min += Vec2(x, y);
+      out.quads[q].max += Vec2(x, y);
+    }
+  }
+}
+
+}  // namespace mp

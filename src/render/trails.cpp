@@ -1,0 +1,60 @@
+#include "render/trails.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/visuals.h"
+#include "render/sprite_batch.h"
+
+namespace mp {
+
+void TrailHistory::Record(Vec3 position, double now, float lifetime) {
+  if (points_.size() >= 2 &&
+      glm::distance(points_[points_.size() - 2].position, position) < kMinStep) {
+    points_.back() = {position, now};
+  } else {
+    points_.push_back({position, now});
+  }
+  while (!points_.empty() && now - points_.front().time > static_cast<double>(lifetime))
+    points_.pop_front();
+}
+
+void AddTrailRibbon(const TrailRenderer& trail, const TrailHistory& history, Vec3 eye, double now,
+                    Vec2 uv, SpriteBatch& out) {
+  const auto& pts = history.points();
+  const size_t n = pts.size();
+  if (n < 2 || trail.time <= 0.0f) return;
+  std::vector<Vec3> left(n), right(n);
+  std::vector<Color32> colors(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 p = pts[i].position;
+    // Direction along the trail at this point (towards the head).
+    const Vec3 along = i + 1 < n ? pts[i + 1].position - p : p - pts[i - 1].position;
+    Vec3 side = glm::cross(along, eye - p);
+    const float len = glm::length(side);
+    side = len > 1e-6f ? side / len : Vec3(0.0f);
+    const float t = std::clamp(static_cast<float>((now - pts[i].time) / trail.time), 0.0f, 1.0f);
+    const float half = 0.5f * (trail.startWidth + (trail.endWidth - trail.startWidth) * t);
+    left[i] = p - side * half;
+    right[i] = p + side * half;
+    colors[i] = ToColor32(Lerp(trail.startColor, trail.endColor, t));
+  }
+  out.AddRibbon(left, right, colors, uv);
+}
+
+TrailHistory& TrailHistories::Update(const TrailRenderer& trail, Vec3 position, double now,
+                                     int64_t frame) {
+  auto [it, added] = entries_.try_emplace(&trail);
+  Entry& e = it->second;
+  if (!added && e.frame != frame && e.frame != frame - 1) e.history.Clear();
+  e.frame = frame;
+  e.history.Record(position, now, trail.time);
+  return e.history;
+}
+
+void TrailHistories::Prune(int64_t frame) {
+  for (auto it = entries_.begin(); it != entries_.end();)
+    it = it->second.frame == frame ? std::next(it) : entries_.erase(it);
+}
+
+}  // namespace mp

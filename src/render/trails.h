@@ -1,0 +1,60 @@
+// Trails: the renderer remembers where each trailed object has been over the trail's
+// `time` and draws a ribbon through those points, facing the camera.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+
+#include "platform/math.h"
+
+namespace mp {
+
+class SpriteBatch;
+class TrailRenderer;
+
+struct TrailPoint {
+  Vec3 position{0.0f};
+  double time = 0.0;  // game seconds when the object was there
+};
+
+class TrailHistory {
+ public:
+  static constexpr float kMinStep = 0.02f;  // world units between kept points
+
+  // Makes `position` the trail's head at `now`: a new point once the object has moved
+  // kMinStep from the previous one, else the head moves along. Points older than
+  // `lifetime` seconds are dropped.
+  void Record(Vec3 position, double now, float lifetime);
+  void Clear() { points_.clear(); }
+  const std::deque<TrailPoint>& points() const { return points_; }  // oldest first
+
+ private:
+  std::deque<TrailPoint> points_;
+};
+
+// Adds the trail's ribbon: from the oldest point to the head, its width going from
+// `startWidth` at the head to `endWidth` at `time` seconds old and its colour from
+// `startColor` to `endColor` the same way, turned to face the camera at `eye`. `uv` is
+// the atlas's solid patch. Nothing is added for fewer than two points.
+void AddTrailRibbon(const TrailRenderer& trail, const TrailHistory& history, Vec3 eye, double now,
+                    Vec2 uv, SpriteBatch& out);
+
+// The histories of the trails the renderer has seen. A trail that was not drawn in the
+// previous frame (its object was hidden) starts afresh, so a reused paint ball does not
+// streak from where it last flew. Drawing one frame twice (a screenshot) is harmless.
+class TrailHistories {
+ public:
+  TrailHistory& Update(const TrailRenderer& trail, Vec3 position, double now, int64_t frame);
+  void Prune(int64_t frame);  // forgets trails not updated in `frame`
+  void Clear() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    TrailHistory history;
+    int64_t frame = 0;
+  };
+  std::unordered_map<const TrailRenderer*, Entry> entries_;
+};
+
+}  // namespace mp

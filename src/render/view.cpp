@@ -1,0 +1,37 @@
+#include "render/view.h"
+
+#include <cmath>
+
+#include "platform/game_object.h"
+#include "platform/visuals.h"
+
+namespace mp {
+
+ViewInfo MakeView(const Camera& camera, Vec2 size) {
+  ViewInfo v;
+  const float aspect = size.y > 0.0f ? size.x / size.y : 1.0f;
+  v.view = camera.ViewMatrix();
+  v.projection = camera.ProjectionMatrix(aspect);
+  v.viewProjection = v.projection * v.view;
+  const Transform* t = camera.transform();
+  const Quat r = t->rotation();
+  v.eye = t->position();
+  v.right = glm::normalize(r * Vec3(1, 0, 0));
+  v.up = glm::normalize(r * Vec3(0, 1, 0));
+  v.forward = glm::normalize(r * Vec3(0, 0, 1));
+  return v;
+}
+
+Vec4 ToClip(const ViewInfo& view, Vec3 world) { return view.viewProjection * Vec4(world, 1.0f); }
+
+bool InsideView(Vec4 c) {
+  if (c.w <= 0.0f) return false;
+  return std::fabs(c.x) <= c.w && std::fabs(c.y) <= c.w && std::fabs(c.z) <= c.w;
+}
+
+Vec2 ClipToScreen(Vec4 c, Vec2 size) {
+  const float w = c.w != 0.0f ? c.w : 1e-6f;
+  return Vec2((c.x / w + 1.0f) * 0.5f * size.x, (c.y / w + 1.0f) * 0.5f * size.y);
+}
+
+}  // namespace mp

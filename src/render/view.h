@@ -1,0 +1,32 @@
+// What the renderer needs to know about the camera for one frame: its matrices (the
+// camera's own ViewMatrix and ProjectionMatrix, so the picture matches ray casts and
+// WorldToScreenPoint) and its axes in the world (labels and sparks face the camera).
+#pragma once
+
+#include "platform/math.h"
+
+namespace mp {
+
+class Camera;
+
+struct ViewInfo {
+  Mat4 view{1.0f};            // world -> camera (left-handed, +z forward)
+  Mat4 projection{1.0f};      // camera -> clip (OpenGL conventions)
+  Mat4 viewProjection{1.0f};  // world -> clip
+  Vec3 eye{0.0f};             // camera position in the world
+  Vec3 right{1, 0, 0};        // camera axes in the world, unit length
+  Vec3 up{0, 1, 0};
+  Vec3 forward{0, 0, 1};
+};
+
+// The view of `camera` on a framebuffer of `size` pixels (aspect = width / height).
+ViewInfo MakeView(const Camera& camera, Vec2 size);
+
+// Clip coordinates of a world point, and whether it lies in front of the camera and
+// inside the view (-1..1 on x, y and depth after the division by w).
+Vec4 ToClip(const ViewInfo& view, Vec3 world);
+bool InsideView(Vec4 clip);
+// Pixels with the origin at the bottom-left, like Input and Camera::WorldToScreenPoint.
+Vec2 ClipToScreen(Vec4 clip, Vec2 size);
+
+}  // namespace mp

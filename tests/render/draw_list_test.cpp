@@ -1,0 +1,214 @@
+// What the renderer reads from a scene: instance batches, labels, the camera and the light.
+#ifdef MP_HAVE_DESKTOP
+#include "render/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/engine.h"
+#include "platform/rect_transform.h"
+
+namespace mp {
+namespace {
+
+// An engine with one scene built by `build`.
+struct SceneFixture {
+  explicit SceneFixture(std::function<void(Scene&)> build) {
+    engine.RegisterScene(0, std::move(build));
+    engine.LoadScene(0);
+  }
+  Scene& scene() { return *engine.scene(); }
+  Engine engine;
+};
+
+GameObject* AddCamera(Scene& s, Vec3 position) {
+  GameObject* cam = s.CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform()->localPosition = position;
+  cam->transform()->SetLocalEulerAngles(Vec3(90, 0, 0));
+  cam->AddComponent<Camera>();
+  return cam;
+}
+
+MeshRenderer* AddMesh(Scene& s, const char* name, Transform* parent, MeshKind kind,
+                      const char* shader, Color color) {
+  GameObject* o = s.CreateObject(name, parent);
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->mesh = kind;
+  r->material.shader = shader;
+  r->material.SetColor("_Color", color);
+  return r;
+}
+
+Color TileColor(int x, int y) {
+  return Color{static_cast<float>(x % 256) / 255.0f, static_cast<float>(y % 256) / 255.0f, 0.5f, 1};
+}
+
+TEST(DrawList, AWholeBoardOfCubesIsOneBatchWithEveryTilesPlacementAndTones) {
+  constexpr int kSide = 256;  // 65,536 tiles, the largest board
+  SceneFixture f([](Scene& s) {
+    AddCamera(s, Vec3(0, 200, 0));
+    GameObject* board = s.CreateObject("Board");
+    board->transform()->localPosition = Vec3(3, 0, -2);
+    board->transform()->SetLocalEulerAngles(Vec3(0, 30, 0));
+    board->transform()->localScale = Vec3(0.5f);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        MeshRenderer* r =
+            AddMesh(s, "Tile", board->transform(), MeshKind::Cube, "Lit", TileColor(x, y));
+        r->material.SetColor("_ColorDim", Color{0.1f, 0.2f, 0.3f, 1});
+        r->transform()->localPosition = Vec3(static_cast<float>(x), 0, static_cast<float>(y));
+      }
+  });
+  DrawList list;
+  list.Collect(f.scene());
+  EXPECT_EQ(list.nonEmptyBatchCount(), 1);
+  const MeshBatch& b = list.batch(MeshKind::Cube, ShaderKind::Lit);
+  ASSERT_EQ(b.instances.size(), static_cast<size_t>(kSide * kSide));
+
+  // Instances follow the scene's order; spot-check corners and the middle.
+  const Transform* board = f.scene().Find("Board")->transform();
+  for (int index : {0, kSide - 1, kSide * kSide / 2 + 17, kSide * kSide - 1}) {
+    const Transform* tile = board->GetChild(index);
+    const MeshInstance& inst = b.instances[static_cast<size_t>(index)];
+    const Mat4 expected = tile->localToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) EXPECT_NEAR(inst.world[c][r], expected[c][r], 1e-4f) << index;
+    EXPECT_EQ(inst.color, ToColor32(TileColor(index % kSide, index / kSide)));
+    EXPECT_EQ(inst.dim, ToColor32(Color{0.1f, 0.2f, 0.3f, 1}));
+  }
+}
+
+TEST(DrawList, HiddenObjectsTheirChildrenAndDisabledRenderersAreLeftOut) {
+  SceneFixture f([](Scene& s) {
+    AddCamera(s, Vec3(0, 10, 0));
+    AddMesh(s, "shown", nullptr, MeshKind::Cube, "Lit", Color::White());
+    MeshRenderer* hidden = AddMesh(s, "hidden", nullptr, MeshKind::Cube, "Lit", Color::White());
+    AddMesh(s, "child of hidden", hidden->transform(), MeshKind::Cube, "Lit", Color::White());
+    hidden->gameObject()->SetActive(false);
+    AddMesh(s, "disabled", nullptr, MeshKind::Cube, "Lit", Color::White())->SetEnabled(false);
+    GameObject* labelled = s.CreateObject("label");
+    labelled->AddComponent<Text>()->text = "7";
+    labelled->GetComponent<Text>()->SetEnabled(false);
+  });
+  DrawList list;
+  list.Collect(f.scene());
+  EXPECT_EQ(list.instanceCount(), 1);
+  EXPECT_TRUE(list.labels().empty());
+}
+
+TEST(DrawList, MeshKindsAndShadersGoToTheirOwnBatches) {
+  struct Case {
+    MeshKind mesh;
+    const char* shader;
+    ShaderKind expected;
+  };
+  const Case cases[] = {
+      {MeshKind::Cube, "Lit", ShaderKind::Lit},
+      {MeshKind::Sphere, "Lit", ShaderKind::Lit},
+      {MeshKind::Cylinder, "Unlit", ShaderKind::Unlit},
+      {MeshKind::Quad, "Transparent", ShaderKind::Transparent},
+      {MeshKind::Cube, "SomethingElse", ShaderKind::Lit},  // unknown shaders draw lit
+  };
+  SceneFixture f([&cases](Scene& s) {
+    AddCamera(s, Vec3(0, 10, 0));
+    for (const Case& c : cases)
+      for (int i = 0; i < 3; ++i) AddMesh(s, "m", nullptr, c.mesh, c.shader, Color::White());
+  });
+  DrawList list;
+  list.Collect(f.scene());
+  EXPECT_EQ(list.nonEmptyBatchCount(), 4);
+  EXPECT_EQ(list.batch(MeshKind::Cube, ShaderKind::Lit).instances.size(), 6u);
+  for (const Case& c : cases) {
+    const MeshBatch& b = list.batch(c.mesh, c.expected);
+    EXPECT_EQ(b.mesh, c.mesh);
+    EXPECT_EQ(b.shader, c.expected);
+    EXPECT_GE(b.instances.size(), 3u) << c.shader;
+  }
+}
+
+TEST(DrawList, AMaterialWithoutAShadedToneGetsADarkerCopyOfItsColour) {
+  const Color orange{1.0f, 0.5f, 0.0f, 1.0f};
+  SceneFixture f([&orange](Scene& s) {
+    AddCamera(s, Vec3(0, 10, 0));
+    AddMesh(s, "ball", nullptr, MeshKind::Sphere, "Lit", orange);
+  });
+  DrawList list;
+  list.Collect(f.scene());
+  const MeshInstance& ball = list.batch(MeshKind::Sphere, ShaderKind::Lit).instances.at(0);
+  EXPECT_EQ(ball.color, ToColor32(orange));
+  EXPECT_EQ(ball.dim, ToColor32(DefaultDimColor(orange)));
+  EXPECT_LT(ball.dim.r, ball.color.r);
+  EXPECT_NE(ball.dim, (Color32{255, 255, 255, 255})) << "an unset property reads white";
+}
+
+TEST(DrawList, TransparentMeshesAreOrderedFarToNear) {
+  SceneFixture f([](Scene& s) {
+    AddCamera(s, Vec3(0, 10, 0));
+    for (float y : {5.0f, -3.0f, 8.0f, 0.0f}) {
+      MeshRenderer* r =
+          AddMesh(s, "glass", nullptr, MeshKind::Quad, "Transparent", Color{1, 1, 1, 0.5f});
+      r->transform()->localPosition = Vec3(0, y, 0);
+    }
+  });
+  DrawList list;
+  list.Collect(f.scene());
+  const auto& glass = list.batch(MeshKind::Quad, ShaderKind::Transparent).instances;
+  ASSERT_EQ(glass.size(), 4u);
+  float previous = 1e9f;
+  for (const MeshInstance& g : glass) {
+    const float distance = 10.0f - g.world[3].y;
+    EXPECT_LE(distance, previous);
+    previous = distance;
+  }
+  EXPECT_FLOAT_EQ(glass.front().world[3].y, -3.0f);
+}
+
+TEST(DrawList, TheMainCameraTheSceneLightAndWorldLabelsAreRead) {
+  SceneFixture f([](Scene& s) {
+    GameObject* other = s.CreateObject("Other Camera");
+    other->AddComponent<Camera>();
+    AddCamera(s, Vec3(0, 10, 0));
+    GameObject* sun = s.CreateObject("Sun");
+    sun->transform()->SetLocalEulerAngles(Vec3(90, 0, 0));  // shining straight down
+    sun->AddComponent<Light>()->intensity = 0.8f;
+    GameObject* tile = s.CreateObject("Tile");
+    tile->transform()->localPosition = Vec3(2, 0, 3);
+    tile->transform()->localScale = Vec3(1.5f, 0.2f, 1.5f);
+    GameObject* number = s.CreateObject("Number", tile->transform());
+    number->transform()->localPosition = Vec3(0, 0.5f, 0);
+    number->AddComponent<Text>()->text = "12";
+    GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    GameObject* hud = s.CreateObject("Coins", canvas->transform());
+    hud->AddComponent<Text>()->text = "250";
+  });
+  DrawList list;
+  list.Collect(f.scene());
+  ASSERT_NE(list.camera(), nullptr);
+  EXPECT_EQ(list.camera()->gameObject()->name, "Main Camera");
+  EXPECT_TRUE(list.light().fromScene);
+  EXPECT_NEAR(list.light().direction.y, -1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(list.light().intensity, 0.8f);
+  ASSERT_EQ(list.labels().size(), 1u) << "the canvas label belongs to the UI pass";
+  const WorldLabel& l = list.labels()[0];
+  EXPECT_EQ(l.text->text, "12");
+  EXPECT_NEAR(l.position.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(l.position.y, 0.1f, 1e-5f);
+  EXPECT_NEAR(l.position.z, 3.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(l.scale, 1.5f);
+}
+
+TEST(DrawList, WithoutALightTheDefaultSunShinesDownwards) {
+  SceneFixture f([](Scene& s) { AddCamera(s, Vec3(0, 10, 0)); });
+  DrawList list;
+  list.Collect(f.scene());
+  EXPECT_FALSE(list.light().fromScene);
+  EXPECT_LT(list.light().direction.y, -0.5f);
+  EXPECT_NEAR(glm::length(list.light().direction), 1.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace mp
+#endif  // MP_HAVE_DESKTOP
