@@ -1,0 +1,383 @@
+// The UI layer: canvas layout, images, buttons, ray casts and the event system.
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/visuals.h"
+
+namespace mp {
+
+// Keeps RectTransform::anchoredPosition and Transform::localPosition agreeing (see
+// rect_transform.h). `ref` is the element's anchor reference in its parent.
+struct RectSync {
+  static Vec2 Effective(const RectTransform& rt, const Transform& t, Vec2 ref) {
+    Vec2 local(t.localPosition.x, t.localPosition.y);
+    if (!rt.laidOut_) {
+      // First layout: the scene's anchored position, unless only the transform was placed.
+      if (rt.anchoredPosition == Vec2(0.0f) && local != Vec2(0.0f)) return local - ref;
+      return rt.anchoredPosition;
+    }
+    if (rt.anchoredPosition != rt.laidAnchored_) return rt.anchoredPosition;
+    if (local != rt.laidLocal_) return local - ref;
+    return rt.anchoredPosition;
+  }
+  static void Apply(RectTransform& rt, Transform& t, Vec2 ref) {
+    Vec2 a = Effective(rt, t, ref);
+    Vec2 l = ref + a;
+    rt.anchoredPosition = a;
+    t.localPosition.x = l.x;
+    t.localPosition.y = l.y;
+    rt.laidAnchored_ = a;
+    rt.laidLocal_ = l;
+    rt.laidOut_ = true;
+  }
+};
+
+namespace {
+
+Vec2 XY(Vec3 v) { return Vec2(v.x, v.y); }
+
+bool HasCanvasAbove(const Transform* t) {
+  for (const Transform* p = t->parent(); p; p = p->parent())
+    if (p->gameObject()->GetComponent<Canvas>()) return true;
+  return false;
+}
+
+Vec2 ScreenOf(const GameObject* o) {
+  Scene* s = o->scene();
+  return s ? s->engine().input().screenSize() : Vec2(1080.0f, 1920.0f);
+}
+
+UiPlacement RootPlacement(const Canvas& canvas, Vec2 screen) {
+  float s = canvas.ScaleFactor(screen);
+  UiPlacement p;
+  p.pivotScreen = screen * 0.5f;
+  p.scale = Vec2(s);
+  p.size = screen / s;
+  p.pivot = Vec2(0.5f);
+  p.canvas = &canvas;
+  return p;
+}
+
+// The child's placement from its parent's; writes the sync when `write`.
+UiPlacement ChildPlacement(const UiPlacement& parent, GameObject* child, bool write) {
+  const Transform* t = child->transform();
+  UiPlacement out;
+  Vec2 local;
+  if (RectTransform* rt = child->GetComponent<RectTransform>()) {
+    Vec2 ref = rt->AnchorReference(parent.size, parent.pivot);
+    if (write) RectSync::Apply(*rt, *child->transform(), ref);
+    local = ref + RectSync::Effective(*rt, *t, ref);
+    out.size = rt->RectSize(parent.size);
+    out.pivot = rt->pivot;
+  } else {
+    local = XY(t->localPosition);
+  }
+  out.pivotScreen = parent.pivotScreen + parent.scale * local;
+  out.scale = parent.scale * XY(t->localScale);
+  const Canvas* own = child->GetComponent<Canvas>();
+  out.canvas = own ? own : parent.canvas;
+  return out;
+}
+
+void PlaceRootCanvas(Canvas& canvas, Vec2 screen) {
+  float s = canvas.ScaleFactor(screen);
+  Transform* t = canvas.transform();
+  t->localRotation = QuatIdentity();
+  t->localScale = Vec3(s);
+  t->SetPosition(Vec3(screen.x * 0.5f, screen.y * 0.5f, 0.0f));
+  if (RectTransform* rt = canvas.gameObject()->GetComponent<RectTransform>()) {
+    rt->sizeDelta = screen / s;
+    rt->pivot = Vec2(0.5f);
+  }
+}
+
+// Depth first over the scene in draw order. `visit(object, placement, drawIndex)` is called
+// for every object under a canvas (the canvas objects too). Hidden subtrees are skipped
+// unless includeHidden.
+template <class Visit>
+void WalkUi(Scene& scene, bool includeHidden, bool write, Visit&& visit) {
+  int index = 0;
+  Vec2 screen = scene.engine().input().screenSize();
+  struct Frame {
+    Transform* t;
+    bool inCanvas;
+    UiPlacement placement;
+  };
+  std::vector<Frame> stack;
+  const TransformList& roots = scene.roots();
+  for (size_t i = roots.size(); i-- > 0;) stack.push_back({roots[i], false, {}});
+  while (!stack.empty()) {
+    Frame f = stack.back();
+    stack.pop_back();
+    GameObject* o = f.t->gameObject();
+    if (o->destroyed() || (!includeHidden && !o->activeInHierarchy())) continue;
+    UiPlacement here;
+    bool inCanvas = f.inCanvas;
+    if (inCanvas) {
+      here = ChildPlacement(f.placement, o, write);
+    } else if (Canvas* c = o->GetComponent<Canvas>()) {
+      if (write) PlaceRootCanvas(*c, screen);
+      here = RootPlacement(*c, screen);
+      inCanvas = true;
+    }
+    if (inCanvas) visit(o, here, index++);
+    const TransformList& kids = f.t->children();
+    for (size_t i = kids.size(); i-- > 0;) stack.push_back({kids[i], inCanvas, here});
+  }
+}
+
+// The ray-cast target graphic of an object, or null.
+Component* RaycastGraphic(GameObject* o) {
+  for (const auto& c : o->components()) {
+    if (auto* img = dynamic_cast<UiImage*>(c.get()))
+      return img->enabled() && img->raycastTarget ? img : nullptr;
+    if (auto* txt = dynamic_cast<Text*>(c.get()))
+      return txt->enabled() && txt->raycastTarget ? txt : nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<EventSystem*>& LiveEventSystems() {
+  static std::vector<EventSystem*> live;
+  return live;
+}
+
+}  // namespace
+
+// ---- Canvas and layout -----------------------------------------------------------------
+
+float Canvas::ScaleFactor(Vec2 screen) const {
+  if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f ||
+      referenceResolution.y <= 0.0f)
+    return 1.0f;
+  float w = std::log2(screen.x / referenceResolution.x);
+  float h = std::log2(screen.y / referenceResolution.y);
+  float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(w + (h - w) * m);
+}
+
+void Canvas::Awake() { InstallUiSystem(engine()); }
+
+void Canvas::VisitFields(FieldVisitor& v) {
+  v.Value("sortingOrder", sortingOrder);
+  v.Value("referenceResolution", referenceResolution);
+  v.Value("matchWidthOrHeight", matchWidthOrHeight);
+}
+
+Rect UiPlacement::screenRect() const {
+  Vec2 a = pivotScreen + scale * (-pivot * size);
+  Vec2 b = pivotScreen + scale * ((Vec2(1.0f) - pivot) * size);
+  return Rect{glm::min(a, b), glm::max(a, b)};
+}
+
+bool ResolvePlacement(const Transform* t, UiPlacement& out) {
+  if (!t) return false;
+  GameObject* o = t->gameObject();
+  if (Canvas* c = o->GetComponent<Canvas>(); c && !HasCanvasAbove(t)) {
+    out = RootPlacement(*c, ScreenOf(o));
+    return true;
+  }
+  UiPlacement parent;
+  if (!ResolvePlacement(t->parent(), parent)) return false;
+  out = ChildPlacement(parent, o, false);
+  return true;
+}
+
+Rect ScreenRect(const RectTransform* rt) {
+  UiPlacement p;
+  if (!rt || !ResolvePlacement(rt->transform(), p)) return Rect{};
+  return p.screenRect();
+}
+
+Vec2 ScreenCenter(const RectTransform* rt) { return ScreenRect(rt).center(); }
+
+bool ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vec2 screenPoint,
+                                        Vec2& localPoint) {
+  UiPlacement p;
+  if (!rt || !ResolvePlacement(rt->transform(), p)) return false;
+  if (p.scale.x == 0.0f || p.scale.y == 0.0f) return false;
+  localPoint = (screenPoint - p.pivotScreen) / p.scale;
+  return true;
+}
+
+void LayoutUi(Scene& scene) {
+  WalkUi(scene, true, true, [](GameObject*, const UiPlacement&, int) {});
+}
+
+Canvas* CanvasOf(const GameObject* object) {
+  return object ? object->GetComponentInParent<Canvas>() : nullptr;
+}
+
+// ---- Image and Button ------------------------------------------------------------------
+
+void UiImage::VisitFields(FieldVisitor& v) {
+  v.Value("color", color);
+  v.Value("sprite", sprite.name);
+  v.Value("raycastTarget", raycastTarget);
+  v.Value("type", type);
+  v.Value("fillAmount", fillAmount);
+}
+
+void Button::Press() {
+  if (!interactable || !isActiveAndEnabled()) return;
+  // Copies: an action may rebind the button while it runs.
+  if (onClick) {
+    auto action = onClick;
+    action();
+  }
+  auto listeners = listeners_;
+  for (auto& l : listeners)
+    if (l) l();
+}
+
+Color Button::CurrentTint() const {
+  if (transition == Transition::None) return Color::White();
+  if (!interactable) return colors.disabled;
+  return pressed_ ? colors.pressed : colors.normal;
+}
+
+void Button::OnPointerDown(const PointerEventData&) { pressed_ = true; }
+void Button::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+void Button::OnPointerClick(const PointerEventData&) { Press(); }
+
+void Button::VisitFields(FieldVisitor& v) {
+  v.Value("interactable", interactable);
+  v.Value("transition", transition);
+  v.Value("normalColor", colors.normal);
+  v.Value("pressedColor", colors.pressed);
+  v.Value("disabledColor", colors.disabled);
+  v.Ref("targetGraphic", targetGraphic);
+}
+
+// ---- Ray casts and pointer events ------------------------------------------------------
+
+std::vector<UiRaycastHit> RaycastAll(Scene& scene, Vec2 screenPoint) {
+  std::vector<UiRaycastHit> hits;
+  WalkUi(scene, false, true, [&](GameObject* o, const UiPlacement& p, int index) {
+    if (!p.canvas || !p.canvas->isActiveAndEnabled()) return;
+    Component* g = RaycastGraphic(o);
+    if (!g || !p.screenRect().Contains(screenPoint)) return;
+    hits.push_back(UiRaycastHit{o, g, p.canvas, p.canvas->sortingOrder, index});
+  });
+  std::sort(hits.begin(), hits.end(), [](const UiRaycastHit& a, const UiRaycastHit& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    return a.drawIndex > b.drawIndex;
+  });
+  return hits;
+}
+
+IPointerHandler* FindPointerHandler(GameObject* object) {
+  for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent()) {
+    for (const auto& c : t->gameObject()->components())
+      if (auto* h = dynamic_cast<IPointerHandler*>(c.get()); h && c->isActiveAndEnabled()) return h;
+  }
+  return nullptr;
+}
+
+IPointerHandler::~IPointerHandler() { EventSystem::ForgetEverywhere(this); }
+
+EventSystem::EventSystem(Engine& engine) : engine_(engine) { LiveEventSystems().push_back(this); }
+
+EventSystem::~EventSystem() {
+  auto& live = LiveEventSystems();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+EventSystem* EventSystem::Of(const Engine& engine) {
+  for (EventSystem* e : LiveEventSystems())
+    if (&e->engine_ == &engine) return e;
+  return nullptr;
+}
+
+void EventSystem::ForgetEverywhere(const IPointerHandler* handler) {
+  for (EventSystem* e : LiveEventSystems()) {
+    if (e->pressed_ != handler) continue;
+    e->pressed_ = nullptr;
+    e->dragging_ = false;
+  }
+}
+
+bool EventSystem::Alive(IPointerHandler* h) const {
+  auto* c = dynamic_cast<Component*>(h);
+  return c && !c->gameObject()->destroyed() && c->isActiveAndEnabled();
+}
+
+void EventSystem::Process(Scene& scene) {
+  const Input& in = engine_.input();
+  Vec2 pos = in.pointerPosition();
+  auto frontMost = [&](Vec2 p) -> GameObject* {
+    std::vector<UiRaycastHit> hits = RaycastAll(scene, p);
+    return hits.empty() ? nullptr : hits.front().gameObject;
+  };
+  // Every call below may destroy or hide the handler: check before each one.
+  auto deliver = [&](void (IPointerHandler::*event)(const PointerEventData&)) {
+    if (pressed_ && Alive(pressed_)) (pressed_->*event)(data_);
+  };
+
+  LayoutUi(scene);
+  if (in.pointerDown()) {
+    GameObject* hit = frontMost(pos);
+    data_ = PointerEventData{pos, pos, Vec2(0.0f), false, hit, hit};
+    lastPosition_ = pos;
+    dragging_ = false;
+    pressed_ = FindPointerHandler(hit);
+    deliver(&IPointerHandler::OnPointerDown);
+    return;
+  }
+  if (!pressed_) return;
+  if (in.pointerHeld() || in.pointerUp()) {
+    bool moved = pos != lastPosition_;
+    data_.delta = pos - lastPosition_;
+    data_.position = pos;
+    lastPosition_ = pos;
+    if (!dragging_ && glm::length(pos - data_.pressPosition) > dragThreshold && in.pointerHeld()) {
+      dragging_ = true;
+      data_.dragging = true;
+      data_.currentObject = frontMost(pos);
+      deliver(&IPointerHandler::OnBeginDrag);
+      deliver(&IPointerHandler::OnDrag);
+    } else if (dragging_ && moved) {
+      data_.currentObject = frontMost(pos);
+      deliver(&IPointerHandler::OnDrag);
+    }
+  }
+  if (in.pointerUp()) {
+    IPointerHandler* handler = pressed_;
+    bool wasDragging = dragging_;
+    data_.currentObject = frontMost(pos);
+    deliver(&IPointerHandler::OnPointerUp);
+    if (wasDragging) {
+      deliver(&IPointerHandler::OnEndDrag);
+    } else if (pressed_ == handler && FindPointerHandler(data_.currentObject) == handler) {
+      deliver(&IPointerHandler::OnPointerClick);
+    }
+    pressed_ = nullptr;
+    dragging_ = false;
+  } else if (!in.pointerHeld()) {
+    pressed_ = nullptr;  // the press ended without a release edge (a scene load between)
+    dragging_ = false;
+  }
+}
+
+// The engine's UI services live in its pointer-event hook and die with it.
+namespace {
+struct UiServices {
+  explicit UiServices(Engine& e) : events(e), audio(e) {}
+  EventSystem events;
+  AudioSystem audio;
+};
+}  // namespace
+
+EventSystem& InstallUiSystem(Engine& engine) {
+  if (EventSystem* e = EventSystem::Of(engine)) return *e;
+  auto services = std::make_shared<UiServices>(engine);
+  EventSystem& events = services->events;
+  engine.SetPointerEventHook([services](Scene& scene) { services->events.Process(scene); });
+  return events;
+}
+
+}  // namespace mp
