@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/engine.h"
 
 namespace mp {
 
@@ -63,7 +64,7 @@ struct ActiveVoice {
   const AudioSource* source = nullptr;
 };
 
-class AudioSystem {
+class AudioSystem : public Engine::Service {
  public:
   explicit AudioSystem(Engine& engine);
   AudioSystem(const AudioSystem&) = delete;

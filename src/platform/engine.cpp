@@ -34,6 +34,8 @@ Engine::~Engine() {
   if (scene_) Routines::SetCurrent(&scene_->routines());
   scene_.reset();
   Routines::SetCurrent(nullptr);
+  pointerHook_ = nullptr;
+  services_.clear();  // after the scene: its components may still talk to them
   prefs_->Flush();
   g_current = saved == this ? previous_ : saved;
 }

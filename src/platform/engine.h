@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/haptics.h"
 #include "platform/input.h"
@@ -66,6 +68,26 @@ class Engine {
   PublisherSdk& sdk() { return sdk_; }
   Haptics& haptics() { return haptics_; }
 
+  // Engine-wide systems of the layers built on the core (the UI event system, the audio
+  // record): one of each kind, made on first use with T(Engine&), destroyed with the engine
+  // after its scene.
+  class Service {
+   public:
+    virtual ~Service() = default;
+  };
+  template <class T>
+  T* FindService() const {
+    for (const auto& [key, service] : services_)
+      if (key == ServiceKey<T>()) return static_cast<T*>(service.get());
+    return nullptr;
+  }
+  template <class T>
+  T& EnsureService() {
+    if (T* found = FindService<T>()) return *found;
+    services_.emplace_back(ServiceKey<T>(), std::make_unique<T>(*this));
+    return static_cast<T&>(*services_.back().second);
+  }
+
   // Pointer events of the UI layer run as phase 3 of every frame.
   void SetPointerEventHook(std::function<void(Scene&)> hook) { pointerHook_ = std::move(hook); }
   // Called after a new scene has been built and begun (hosts use it, e.g. the renderer).
@@ -73,6 +95,11 @@ class Engine {
 
  private:
   void LoadNow(int buildIndex);
+  template <class T>
+  static const void* ServiceKey() {
+    static const char key = 0;
+    return &key;
+  }
 
   Time time_;
   Input input_;
@@ -89,6 +116,7 @@ class Engine {
   std::function<void(Scene&)> pointerHook_;
   std::function<void(Scene&)> loadedHook_;
   Engine* previous_ = nullptr;
+  std::vector<std::pair<const void*, std::unique_ptr<Service>>> services_;
 };
 
 }  // namespace mp

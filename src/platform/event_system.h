@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/math.h"
 
 namespace mp {
@@ -74,7 +75,7 @@ std::vector<UiRaycastHit> RaycastAll(Scene& scene, Vec2 screenPoint);
 // The nearest active-and-enabled pointer handler on the object or up its parents, or null.
 IPointerHandler* FindPointerHandler(GameObject* object);
 
-class EventSystem {
+class EventSystem : public Engine::Service {
  public:
   explicit EventSystem(Engine& engine);
   EventSystem(const EventSystem&) = delete;

@@ -363,20 +363,12 @@ void EventSystem::Process(Scene& scene) {
   }
 }
 
-// The engine's UI services live in its pointer-event hook and die with it.
-namespace {
-struct UiServices {
-  explicit UiServices(Engine& e) : events(e), audio(e) {}
-  EventSystem events;
-  AudioSystem audio;
-};
-}  // namespace
-
+// The event system and the audio record are services of the engine and die with it.
 EventSystem& InstallUiSystem(Engine& engine) {
   if (EventSystem* e = EventSystem::Of(engine)) return *e;
-  auto services = std::make_shared<UiServices>(engine);
-  EventSystem& events = services->events;
-  engine.SetPointerEventHook([services](Scene& scene) { services->events.Process(scene); });
+  EventSystem& events = engine.EnsureService<EventSystem>();
+  engine.EnsureService<AudioSystem>();
+  engine.SetPointerEventHook([&events](Scene& scene) { events.Process(scene); });
   return events;
 }
 
