@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine.h"
@@ -18,9 +19,9 @@ namespace {
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
-// Slack when comparing summed frame times (floats added in double) with a duration: far
-// below any frame, far above the rounding of the sums, so a 0.5 s tween at 60 frames per
-// second ends after 30 frames, not 31.
+// Slack when comparing times on the system's clock (floats summed in double) with a
+// duration: far below any frame, far above the rounding of the sums, so a 0.3 s tween
+// advanced by 0.05 s ends after 6 frames, not 7.
 constexpr double kTimeEpsilon = 1e-6;
 
 // Slot states. A finished slot keeps Completed or Killed until it is reused.
@@ -28,11 +29,13 @@ enum : uint8_t { kFree = 0, kActive = 1, kCompleted = 2, kKilled = 3 };
 
 // Flags.
 enum : uint8_t {
-  kStarted = 1,   // start value read
-  kRelative = 2,  // end = start + value
-  kLocal = 4,     // local placement (else world)
-  kEuler = 8,     // rotation through the Euler angles (FastBeyond360)
-  kSnap = 16,     // round to whole units while moving
+  kScheduled = 1,  // the first loop's start time is set (creation frame + delay)
+  kStarted = 2,    // start value read
+  kBackward = 4,   // a yoyo's odd loop: plays from the end back to the start
+  kRelative = 8,   // end = start + value
+  kLocal = 16,     // local placement (else world)
+  kEuler = 32,     // rotation through the Euler angles (FastBeyond360)
+  kSnap = 64,      // round to whole units while moving
 };
 
 // a (1 - t) + b t: exactly a at t = 0 and exactly b at t = 1.
@@ -46,7 +49,7 @@ inline Vec4 FromQuat(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
 inline Vec4 FromColor(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
 inline Color ToColor(Vec4 v) { return Color{v.x, v.y, v.z, v.w}; }
 
-// `q` applied k times (a whole number of turns of its angle about its axis).
+// `q` applied k times (its angle about its axis, k times over).
 Quat Power(Quat q, int64_t k) {
   if (k == 0) return QuatIdentity();
   if (k == 1) return q;
@@ -78,32 +81,53 @@ uint8_t ResolveEase(Ease ease) {
   return static_cast<uint8_t>(i);
 }
 
+// Takes a free entry of a side pool (or a new one).
+template <class T>
+int32_t Take(std::vector<T>& pool, std::vector<int32_t>& free) {
+  if (!free.empty()) {
+    int32_t i = free.back();
+    free.pop_back();
+    return i;
+  }
+  pool.emplace_back();
+  return static_cast<int32_t>(pool.size() - 1);
+}
+
 }  // namespace
 
 enum class Tweens::Kind : uint8_t {
   Float,          // ptr float*
-  Value,          // onUpdate_(value); from_ given at creation
+  Value,          // updates_[auxI_]; the start value given at creation
   Color,          // ptr Color*
   MaterialColor,  // ptr MeshRenderer*, auxI_ the property id
   Vec2,           // ptr Vec2* (anchored position, size)
   Position,       // ptr Transform*, kLocal
   PositionAxis,   // ptr Transform*, auxI_ the axis, kLocal
   Scale,          // ptr Transform* (local scale)
-  Rotation,       // ptr Transform*, kLocal, kEuler; before start to_ holds the Euler target
+  Rotation,       // ptr Transform*, kLocal, kEuler; before the start to_ holds Euler angles
   Jump,           // ptr Transform*, auxF_ the height, auxI_ the count, kLocal, kSnap
   Path,           // ptr Transform*, auxI_ the path, from_ the offset, kLocal
 };
 
-struct Tweens::Clock {
-  double elapsed = 0.0;  // seconds into the current loop
-  float duration = 0.0f;
-  int32_t loops = 1;  // total cycles; negative: forever
-  int32_t loopsDone = 0;
-  uint8_t state = kFree;
-  Kind kind = Kind::Float;
-  uint8_t ease = static_cast<uint8_t>(Ease::Linear);
-  LoopType loopType = LoopType::Restart;
-  uint8_t flags = 0;
+// 16 bytes: what every frame reads of a running tween.
+struct Tweens::Hot {
+  struct Tag {
+    uint8_t state = kFree;
+    uint8_t flags = 0;
+    Kind kind = Kind::Float;
+    uint8_t ease = static_cast<uint8_t>(Ease::Linear);
+  };
+  double loopEnd = 0.0;      // clock time at which the current loop ends
+  float invDuration = 0.0f;  // 1 / duration (0 for an instant tween)
+  Tag tag;
+
+  // The tag's four bytes as one number, to test several fields at once.
+  static uint32_t Code(const Tag& t) {
+    uint32_t c;
+    static_assert(sizeof(Tag) == sizeof c);
+    std::memcpy(&c, &t, sizeof c);
+    return c;
+  }
 };
 
 struct Tweens::PathData {
@@ -125,52 +149,57 @@ Tweens::Tweens() : freeHead_(kNone), freeTail_(kNone) {}
 
 Tweens::~Tweens() = default;
 
-int Tweens::capacity() const { return static_cast<int>(clock_.size()); }
+int Tweens::capacity() const { return static_cast<int>(hot_.size()); }
 
-bool Tweens::Live(Tween t) const {
-  return t.system_ == this && t.id_ < clock_.size() && gen_[t.id_] == t.generation_ &&
-         clock_[t.id_].state == kActive;
+bool Tweens::Known(Tween t) const {
+  return t.system_ == this && t.id_ < hot_.size() && gen_[t.id_] == t.generation_;
 }
+
+bool Tweens::Live(Tween t) const { return Known(t) && hot_[t.id_].tag.state == kActive; }
 
 bool Tweens::IsActive(Tween t) const { return Live(t); }
 
-bool Tweens::IsComplete(Tween t) const {
-  return t.system_ == this && t.id_ < clock_.size() && gen_[t.id_] == t.generation_ &&
-         clock_[t.id_].state == kCompleted;
-}
+bool Tweens::IsComplete(Tween t) const { return Known(t) && hot_[t.id_].tag.state == kCompleted; }
 
 float Tweens::Elapsed(Tween t) const {
-  if (t.system_ != this || t.id_ >= clock_.size() || gen_[t.id_] != t.generation_) return 0.0f;
-  const Clock& c = clock_[t.id_];
-  return static_cast<float>(static_cast<double>(c.loopsDone) * c.duration + c.elapsed);
+  if (!Known(t)) return 0.0f;
+  const uint32_t s = t.id_;
+  const Hot& h = hot_[s];
+  if (h.tag.state != kActive) return delay_[s];  // the time played, kept at the end
+  if (!(h.tag.flags & kStarted)) return 0.0f;
+  const double dur = duration_[s];
+  double inLoop = std::max(0.0, now_ - (h.loopEnd - dur));
+  return static_cast<float>(static_cast<double>(loopsDone_[s]) * dur + inLoop);
 }
 
 void Tweens::SetEase(Tween t, Ease ease) {
-  if (Live(t)) clock_[t.id_].ease = ResolveEase(ease);
+  if (Live(t)) hot_[t.id_].tag.ease = ResolveEase(ease);
 }
 
 void Tweens::SetLoops(Tween t, int loops, LoopType type) {
   if (!Live(t)) return;
-  Clock& c = clock_[t.id_];
-  c.loops = loops < 0 ? -1 : std::max(loops, 1);
+  loops_[t.id_] = loops < 0 ? -1 : std::max(loops, 1);
   int ti = static_cast<int>(type);
-  c.loopType = ti >= 0 && ti <= 2 ? type : LoopType::Restart;
+  loopType_[t.id_] = ti >= 0 && ti <= 2 ? type : LoopType::Restart;
 }
 
 void Tweens::SetDelay(Tween t, float seconds) {
-  if (!Live(t) || (clock_[t.id_].flags & kStarted)) return;
-  delay_[t.id_] = seconds > 0.0f ? seconds : 0.0;
+  if (!Live(t) || (hot_[t.id_].tag.flags & kScheduled)) return;
+  delay_[t.id_] = seconds > 0.0f ? seconds : 0.0f;
 }
 
 void Tweens::SetOnComplete(Tween t, std::function<void()> fn) {
-  if (Live(t)) onComplete_[t.id_] = std::move(fn);
+  if (!Live(t)) return;
+  int32_t& c = onComplete_[t.id_];
+  if (c < 0) c = Take(callbacks_, freeCallbacks_);
+  callbacks_[static_cast<size_t>(c)] = std::move(fn);
 }
 
 void Tweens::SetRelative(Tween t, bool relative) {
   if (!Live(t)) return;
-  Clock& c = clock_[t.id_];
-  if (c.flags & kStarted) return;
-  c.flags = relative ? (c.flags | kRelative) : (c.flags & ~kRelative);
+  Hot& h = hot_[t.id_];
+  if (h.tag.flags & kStarted) return;
+  h.tag.flags = relative ? (h.tag.flags | kRelative) : (h.tag.flags & ~kRelative);
 }
 
 void Tweens::Kill(Tween t, bool complete) {
@@ -197,49 +226,42 @@ void Tweens::AddWaiter(Tween t, detail::TweenWaitNode* node) {
 int Tweens::activeCount() const {
   int n = 0;
   for (uint32_t s : order_)
-    if (clock_[s].state == kActive) ++n;
+    if (hot_[s].tag.state == kActive) ++n;
   return n;
 }
 
 // ---- the pool ------------------------------------------------------------------------
 
-void Tweens::Grow() {
-  clock_.emplace_back();
-  ptr_.push_back(nullptr);
-  from_.emplace_back(0.0f);
-  to_.emplace_back(0.0f);
-  auxF_.push_back(0.0f);
-  auxI_.push_back(0);
-  gen_.push_back(0);
-  born_.push_back(0);
-  delay_.push_back(0.0);
-  target_.push_back(nullptr);
-  owner_.push_back(nullptr);
-  onComplete_.emplace_back();
-  onUpdate_.emplace_back();
-  waitList_.push_back(-1);
-  nextFree_.push_back(kNone);
+void Tweens::Grow(size_t capacity) {
+  const size_t old = hot_.size();
+  if (capacity <= old) return;
+  hot_.resize(capacity);
+  ptr_.resize(capacity, nullptr);
+  for (auto* v : {&fromX_, &fromY_, &fromZ_, &fromW_, &toX_, &toY_, &toZ_, &toW_, &duration_,
+                  &auxF_, &delay_})
+    v->resize(capacity, 0.0f);
+  for (auto* v : {&loops_, &loopsDone_, &auxI_}) v->resize(capacity, 0);
+  for (auto* v : {&onComplete_, &waitList_}) v->resize(capacity, -1);
+  loopType_.resize(capacity, LoopType::Restart);
+  gen_.resize(capacity, 0);
+  born_.resize(capacity, 0);
+  target_.resize(capacity, nullptr);
+  owner_.resize(capacity, nullptr);
+  nextFree_.resize(capacity, kNone);
+  order_.reserve(capacity);
+  // The new slots join the end of the free list in order.
+  for (size_t i = old; i < capacity; ++i) {
+    uint32_t s = static_cast<uint32_t>(i);
+    if (freeTail_ == kNone)
+      freeHead_ = s;
+    else
+      nextFree_[freeTail_] = s;
+    freeTail_ = s;
+  }
 }
 
 void Tweens::Reserve(int n) {
-  if (n <= capacity()) return;
-  size_t c = static_cast<size_t>(n);
-  clock_.reserve(c);
-  ptr_.reserve(c);
-  from_.reserve(c);
-  to_.reserve(c);
-  auxF_.reserve(c);
-  auxI_.reserve(c);
-  gen_.reserve(c);
-  born_.reserve(c);
-  delay_.reserve(c);
-  target_.reserve(c);
-  owner_.reserve(c);
-  onComplete_.reserve(c);
-  onUpdate_.reserve(c);
-  waitList_.reserve(c);
-  nextFree_.reserve(c);
-  order_.reserve(c);
+  if (n > capacity()) Grow(static_cast<size_t>(n));
 }
 
 int64_t Tweens::FrameNow() const {
@@ -252,36 +274,47 @@ int64_t Tweens::FrameNow() const {
   return advances_;
 }
 
+void Tweens::SetFrom(uint32_t s, Vec4 v) {
+  fromX_[s] = v.x;
+  fromY_[s] = v.y;
+  fromZ_[s] = v.z;
+  fromW_[s] = v.w;
+}
+
+void Tweens::SetTo(uint32_t s, Vec4 v) {
+  toX_[s] = v.x;
+  toY_[s] = v.y;
+  toZ_[s] = v.z;
+  toW_[s] = v.w;
+}
+
 uint32_t Tweens::Create(Kind kind, void* ptr, const void* target, const GameObject* owner, Vec4 end,
                         float duration) {
-  uint32_t s;
-  if (freeHead_ != kNone) {
-    s = freeHead_;
-    freeHead_ = nextFree_[s];
-    if (freeHead_ == kNone) freeTail_ = kNone;
-    nextFree_[s] = kNone;
-  } else {
-    s = static_cast<uint32_t>(clock_.size());
-    Grow();
-  }
+  if (freeHead_ == kNone) Grow(std::max<size_t>(64, hot_.size() * 2));
+  const uint32_t s = freeHead_;
+  freeHead_ = nextFree_[s];
+  if (freeHead_ == kNone) freeTail_ = kNone;
+  nextFree_[s] = kNone;
   ++gen_[s];
-  Clock& c = clock_[s];
-  c.elapsed = 0.0;
-  c.duration = duration > 0.0f ? duration : 0.0f;  // also NaN
-  c.loops = 1;
-  c.loopsDone = 0;
-  c.state = kActive;
-  c.kind = kind;
-  c.ease = ResolveEase(Ease::Unset);
-  c.loopType = LoopType::Restart;
-  c.flags = 0;
+  Hot& h = hot_[s];
+  const float d = duration > 0.0f ? duration : 0.0f;  // also NaN
+  h.loopEnd = 0.0;
+  h.invDuration = d > 0.0f ? 1.0f / d : 0.0f;
+  duration_[s] = d;
+  h.tag.state = kActive;
+  h.tag.flags = 0;
+  h.tag.kind = kind;
+  h.tag.ease = ResolveEase(Ease::Unset);
+  loopType_[s] = LoopType::Restart;
   ptr_[s] = ptr;
-  from_[s] = Vec4(0.0f);
-  to_[s] = end;
+  SetFrom(s, Vec4(0.0f));
+  SetTo(s, end);
+  loops_[s] = 1;
+  loopsDone_[s] = 0;
   auxF_[s] = 0.0f;
   auxI_[s] = 0;
   born_[s] = FrameNow();
-  delay_[s] = 0.0;
+  delay_[s] = 0.0f;
   target_[s] = target;
   owner_[s] = owner;
   order_.push_back(s);
@@ -289,128 +322,130 @@ uint32_t Tweens::Create(Kind kind, void* ptr, const void* target, const GameObje
 }
 
 void Tweens::Release(uint32_t s) {
-  onComplete_[s] = nullptr;
-  onUpdate_[s] = nullptr;
-  if (clock_[s].kind == Kind::Path) {
+  if (int32_t c = onComplete_[s]; c >= 0) {
+    callbacks_[static_cast<size_t>(c)] = nullptr;
+    freeCallbacks_.push_back(c);
+    onComplete_[s] = -1;
+  }
+  const Kind kind = hot_[s].tag.kind;
+  if (kind == Kind::Value) {
+    int32_t u = auxI_[s];
+    updates_[static_cast<size_t>(u)] = nullptr;
+    freeUpdates_.push_back(u);
+  } else if (kind == Kind::Path) {
     int32_t p = auxI_[s];
     paths_[static_cast<size_t>(p)].points.clear();
     paths_[static_cast<size_t>(p)].lengths.clear();
     freePaths_.push_back(p);
-    auxI_[s] = -1;
   }
+  auxI_[s] = 0;
   target_[s] = nullptr;
   owner_[s] = nullptr;
   ptr_[s] = nullptr;
   // Oldest freed first, so a finished handle keeps answering IsComplete for long.
   nextFree_[s] = kNone;
-  if (freeTail_ == kNone) {
-    freeHead_ = freeTail_ = s;
-  } else {
+  if (freeTail_ == kNone)
+    freeHead_ = s;
+  else
     nextFree_[freeTail_] = s;
-    freeTail_ = s;
-  }
+  freeTail_ = s;
 }
 
 // ---- values --------------------------------------------------------------------------
 
 void Tweens::Start(uint32_t s) {
-  Clock& c = clock_[s];
-  c.flags |= kStarted;
-  const bool rel = c.flags & kRelative;
-  const bool local = c.flags & kLocal;
-  Vec4& from = from_[s];
-  Vec4& to = to_[s];
-  switch (c.kind) {
+  Hot& h = hot_[s];
+  h.tag.flags |= kStarted;
+  const bool rel = h.tag.flags & kRelative;
+  const bool local = h.tag.flags & kLocal;
+  Vec4 from(0.0f);
+  Vec4 to = To(s);
+  switch (h.tag.kind) {
     case Kind::Float:
       from.x = *static_cast<float*>(ptr_[s]);
-      if (rel) to.x += from.x;
       break;
     case Kind::Value:
-      if (rel) to.x += from.x;
+      from.x = fromX_[s];
       break;
     case Kind::Color:
       from = FromColor(*static_cast<mp::Color*>(ptr_[s]));
-      if (rel) to += from;
       break;
     case Kind::MaterialColor:
       from = FromColor(static_cast<MeshRenderer*>(ptr_[s])->material.GetColor(auxI_[s]));
-      if (rel) to += from;
       break;
-    case Kind::Vec2: {
-      Vec2 v = *static_cast<mp::Vec2*>(ptr_[s]);
-      from = Vec4(v, 0.0f, 0.0f);
-      if (rel) to += from;
+    case Kind::Vec2:
+      from = Vec4(*static_cast<mp::Vec2*>(ptr_[s]), 0.0f, 0.0f);
       break;
-    }
     case Kind::Position:
     case Kind::Jump: {
       auto* t = static_cast<Transform*>(ptr_[s]);
       from = Vec4(local ? t->localPosition : t->position(), 0.0f);
-      if (rel) to += from;
       break;
     }
     case Kind::PositionAxis: {
       auto* t = static_cast<Transform*>(ptr_[s]);
-      Vec3 p = local ? t->localPosition : t->position();
-      from.x = p[auxI_[s]];
-      if (rel) to.x += from.x;
+      from.x = (local ? t->localPosition : t->position())[auxI_[s]];
       break;
     }
     case Kind::Scale:
       from = Vec4(static_cast<Transform*>(ptr_[s])->localScale, 0.0f);
-      if (rel) to += from;
       break;
     case Kind::Rotation: {
       auto* t = static_cast<Transform*>(ptr_[s]);
       Quat q = local ? t->localRotation : t->rotation();
       Vec3 target = Vec3(to);
-      if (c.flags & kEuler) {
+      if (h.tag.flags & kEuler) {
         Vec3 e = QuatToEuler(q);
-        from = Vec4(e, 0.0f);
-        to = Vec4(rel ? e + target : target, 0.0f);
+        SetFrom(s, Vec4(e, 0.0f));
+        SetTo(s, Vec4(rel ? e + target : target, 0.0f));
       } else {
-        from = FromQuat(q);
-        to = FromQuat(EulerToQuat(rel ? QuatToEuler(q) + target : target));
+        SetFrom(s, FromQuat(q));
+        SetTo(s, FromQuat(EulerToQuat(rel ? QuatToEuler(q) + target : target)));
       }
-      break;
+      return;
     }
     case Kind::Path: {
+      // from_ is the offset added to every point: the start position when relative.
       auto* t = static_cast<Transform*>(ptr_[s]);
-      from = rel ? Vec4(local ? t->localPosition : t->position(), 0.0f) : Vec4(0.0f);
-      break;
+      SetFrom(s, rel ? Vec4(local ? t->localPosition : t->position(), 0.0f) : Vec4(0.0f));
+      return;
     }
   }
+  SetFrom(s, from);
+  if (rel) SetTo(s, to + from);
 }
 
 void Tweens::Apply(uint32_t s, float e) {
-  const Clock& c = clock_[s];
-  const bool local = c.flags & kLocal;
-  switch (c.kind) {
+  const Hot& h = hot_[s];
+  const bool local = h.tag.flags & kLocal;
+  switch (h.tag.kind) {
     case Kind::Float:
-      *static_cast<float*>(ptr_[s]) = Mix(from_[s].x, to_[s].x, e);
+      *static_cast<float*>(ptr_[s]) = Mix(fromX_[s], toX_[s], e);
       break;
     case Kind::Value: {
-      float v = Mix(from_[s].x, to_[s].x, e);
-      // Moved out while it runs: it may create tweens (the arrays grow) or kill itself.
-      std::function<void(float)> fn = std::move(onUpdate_[s]);
-      onUpdate_[s] = nullptr;
+      float v = Mix(fromX_[s], toX_[s], e);
+      // Moved out while it runs: it may create tweens (the pools grow) or kill itself.
+      const auto u = static_cast<size_t>(auxI_[s]);
+      std::function<void(float)> fn = std::move(updates_[u]);
+      updates_[u] = nullptr;
       if (fn) fn(v);
-      if (clock_[s].state == kActive && !onUpdate_[s]) onUpdate_[s] = std::move(fn);
+      if (hot_[s].tag.state == kActive && !updates_[u]) updates_[u] = std::move(fn);
       break;
     }
     case Kind::Color:
-      *static_cast<mp::Color*>(ptr_[s]) = ToColor(Mix(from_[s], to_[s], e));
+      *static_cast<mp::Color*>(ptr_[s]) = ToColor(Mix(From(s), To(s), e));
       break;
     case Kind::MaterialColor:
       static_cast<MeshRenderer*>(ptr_[s])->material.SetColor(auxI_[s],
-                                                             ToColor(Mix(from_[s], to_[s], e)));
+                                                             ToColor(Mix(From(s), To(s), e)));
       break;
     case Kind::Vec2:
-      *static_cast<mp::Vec2*>(ptr_[s]) = Mix(mp::Vec2(from_[s]), mp::Vec2(to_[s]), e);
+      *static_cast<mp::Vec2*>(ptr_[s]) =
+          Mix(mp::Vec2(fromX_[s], fromY_[s]), mp::Vec2(toX_[s], toY_[s]), e);
       break;
     case Kind::Position: {
       auto* t = static_cast<Transform*>(ptr_[s]);
-      Vec3 v = Mix(Vec3(from_[s]), Vec3(to_[s]), e);
+      Vec3 v = Mix(Vec3(From(s)), Vec3(To(s)), e);
       if (local)
         t->localPosition = v;
       else
@@ -419,7 +454,7 @@ void Tweens::Apply(uint32_t s, float e) {
     }
     case Kind::PositionAxis: {
       auto* t = static_cast<Transform*>(ptr_[s]);
-      float v = Mix(from_[s].x, to_[s].x, e);
+      float v = Mix(fromX_[s], toX_[s], e);
       if (local) {
         t->localPosition[auxI_[s]] = v;
       } else {
@@ -430,20 +465,19 @@ void Tweens::Apply(uint32_t s, float e) {
       break;
     }
     case Kind::Scale:
-      static_cast<Transform*>(ptr_[s])->localScale = Mix(Vec3(from_[s]), Vec3(to_[s]), e);
+      static_cast<Transform*>(ptr_[s])->localScale = Mix(Vec3(From(s)), Vec3(To(s)), e);
       break;
     case Kind::Rotation: {
       auto* t = static_cast<Transform*>(ptr_[s]);
       Quat q;
-      if (c.flags & kEuler) {
-        q = EulerToQuat(Mix(Vec3(from_[s]), Vec3(to_[s]), e));
-      } else if (e >= 1.0f && e <= 1.0f) {
-        q = ToQuat(to_[s]);
-      } else if (e <= 0.0f && e >= 0.0f) {
-        q = ToQuat(from_[s]);
-      } else {
-        q = glm::normalize(glm::slerp(ToQuat(from_[s]), ToQuat(to_[s]), e));  // shortest way
-      }
+      if (h.tag.flags & kEuler)
+        q = EulerToQuat(Mix(Vec3(From(s)), Vec3(To(s)), e));
+      else if (e == 1.0f)
+        q = ToQuat(To(s));
+      else if (e == 0.0f)
+        q = ToQuat(From(s));
+      else
+        q = glm::normalize(glm::slerp(ToQuat(From(s)), ToQuat(To(s)), e));  // the short way
       if (local)
         t->localRotation = q;
       else
@@ -452,12 +486,12 @@ void Tweens::Apply(uint32_t s, float e) {
     }
     case Kind::Jump: {
       auto* t = static_cast<Transform*>(ptr_[s]);
-      Vec3 v = Mix(Vec3(from_[s]), Vec3(to_[s]), e);
+      Vec3 v = Mix(Vec3(From(s)), Vec3(To(s)), e);
       // numJumps parabolas over the eased position, each 0 at its ends and 1 at its middle.
       float phase = e * static_cast<float>(auxI_[s]);
       float f = phase - std::floor(phase);
       v.y += auxF_[s] * 4.0f * f * (1.0f - f);
-      if ((c.flags & kSnap) && e != 1.0f && e != 0.0f) v = Snap(v);
+      if ((h.tag.flags & kSnap) && e != 1.0f && e != 0.0f) v = Snap(v);
       if (local)
         t->localPosition = v;
       else
@@ -466,7 +500,7 @@ void Tweens::Apply(uint32_t s, float e) {
     }
     case Kind::Path: {
       auto* t = static_cast<Transform*>(ptr_[s]);
-      Vec3 v = PathPoint(paths_[static_cast<size_t>(auxI_[s])], e) + Vec3(from_[s]);
+      Vec3 v = PathPoint(paths_[static_cast<size_t>(auxI_[s])], e) + Vec3(From(s));
       if (local)
         t->localPosition = v;
       else
@@ -503,55 +537,61 @@ void Tweens::Advance(float dt) {
   advancing_ = true;
   ++advances_;
   const int64_t frame = FrameNow();
-  const double step = dt > 0.0f ? dt : 0.0;
-
-  EaseFunction eases[kEaseCount];
-  for (int i = 0; i < kEaseCount; ++i) eases[i] = GetEaseFunction(static_cast<Ease>(i));
+  const double before = now_;  // the time of the frame in which the new tweens were made
+  now_ += dt > 0.0f ? dt : 0.0f;
+  const double now = now_;
 
   // Compacts order_ in place: survivors move down to w; callbacks may append new tweens
-  // behind the n entries of this pass (they start next frame).
+  // behind the n entries of this pass (they start next frame). Runs of plain float tweens
+  // with the default or the linear ease take a tight loop without calls; any other tween
+  // goes through AdvanceOne, after which the local array pointers are read again (a
+  // callback may have created tweens and grown the pool).
+  const uint32_t* order = order_.data();
+  const Hot* hot = hot_.data();
+  void* const* ptr = ptr_.data();
+  const float* fromX = fromX_.data();
+  const float* toX = toX_.data();
+  // Active, started, playing forward, writing a plain float: tested in one comparison.
+  const uint32_t fastWant =
+      Hot::Code({.state = kActive, .flags = kStarted, .kind = Kind::Float, .ease = 0});
+  const uint32_t fastMask = Hot::Code(
+      {.state = 0xff, .flags = kStarted | kBackward, .kind = static_cast<Kind>(0xff), .ease = 0});
   const size_t n = order_.size();
   size_t w = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t s = order_[i];
-    Clock& c = clock_[s];
-    if (c.state != kActive) {
-      Release(s);
-      continue;
+  size_t i = 0;
+  while (i < n) {
+    for (; i < n; ++i) {
+      const uint32_t s = order[i];
+      const Hot& h = hot[s];
+      if ((Hot::Code(h.tag) & fastMask) != fastWant) break;
+      const double left = h.loopEnd - now;  // of the current loop
+      if (!(left > kTimeEpsilon)) break;    // a loop ends: the general path
+      // u may be a rounding below 0 at a loop's start; the end is never reached here.
+      const float u = 1.0f - static_cast<float>(left) * h.invDuration;
+      float e;
+      if (h.tag.ease == static_cast<uint8_t>(Ease::OutQuad))
+        e = curves::OutQuad(u);
+      else if (h.tag.ease == static_cast<uint8_t>(Ease::Linear))
+        e = u;
+      else
+        break;
+      const float a = fromX[s];
+      *static_cast<float*>(ptr[s]) = a + (toX[s] - a) * e;
+      if (w != i) order_[w] = s;
+      ++w;
     }
-    double time = step;
-    if (!(c.flags & kStarted)) {
-      if (born_[s] >= frame) {  // made this frame: its first advance is the next frame's
-        order_[w++] = s;
-        continue;
-      }
-      double& delay = delay_[s];
-      if (delay > 0.0) {
-        delay -= time;
-        if (delay > kTimeEpsilon) {
-          order_[w++] = s;
-          continue;
-        }
-        time = delay < 0.0 ? -delay : 0.0;  // the rest of the frame after the delay
-        delay = 0.0;
-      }
-      Start(s);
+    if (i == n) break;
+    const uint32_t s = order[i];
+    if (AdvanceOne(s, frame, before)) {
+      order_[w] = s;
+      ++w;
     }
-    const double elapsed = c.elapsed + time;
-    bool alive;
-    if (elapsed + kTimeEpsilon < c.duration) {
-      c.elapsed = elapsed;
-      float u = static_cast<float>(elapsed / c.duration);
-      if (c.loopType == LoopType::Yoyo && (c.loopsDone & 1)) u = 1.0f - u;
-      Apply(s, eases[c.ease](u));  // `c` may dangle after this (callbacks)
-      alive = clock_[s].state == kActive;
-    } else {
-      alive = FinishLoops(s, elapsed);
-    }
-    if (alive)
-      order_[w++] = s;
-    else
-      Release(s);
+    ++i;
+    order = order_.data();
+    hot = hot_.data();
+    ptr = ptr_.data();
+    fromX = fromX_.data();
+    toX = toX_.data();
   }
   const size_t m = order_.size();
   for (size_t i = n; i < m; ++i) order_[w++] = order_[i];
@@ -559,103 +599,122 @@ void Tweens::Advance(float dt) {
   advancing_ = false;
 }
 
-// One or more loops ended within this advance (elapsed >= duration).
-bool Tweens::FinishLoops(uint32_t s, double elapsed) {
-  Clock& c = clock_[s];
-  const double dur = c.duration;
-  const bool finite = c.loops >= 0;
-  const int64_t left = finite ? static_cast<int64_t>(c.loops) - c.loopsDone : 0;
+// One tween's advance, any kind or state: false when it is gone (and released).
+bool Tweens::AdvanceOne(uint32_t s, int64_t frame, double before) {
+  const double now = now_;
+  Hot& h = hot_[s];
+  if (h.tag.state != kActive) {
+    Release(s);
+    return false;
+  }
+  if (!(h.tag.flags & kStarted)) {
+    if (born_[s] >= frame) return true;  // made this frame: it first advances next frame
+    if (!(h.tag.flags & kScheduled)) {
+      h.loopEnd = before + delay_[s] + duration_[s];
+      h.tag.flags |= kScheduled;
+    }
+    if (now + kTimeEpsilon < h.loopEnd - duration_[s]) return true;  // in its delay
+    Start(s);
+  }
+  const double left = h.loopEnd - now;  // of the current loop
+  bool alive;
+  if (left > kTimeEpsilon) {
+    float u = std::max(0.0f, 1.0f - static_cast<float>(left) * h.invDuration);
+    if (h.tag.flags & kBackward) u = 1.0f - u;
+    Apply(s, GetEaseFunction(static_cast<Ease>(h.tag.ease))(u));
+    alive = hot_[s].tag.state == kActive;  // `h` may dangle after a callback
+  } else {
+    alive = FinishLoops(s, duration_[s] - left);
+  }
+  if (!alive) Release(s);
+  return alive;
+}
+
+void Tweens::Shift(uint32_t s, int64_t loops) {
+  if (loops <= 0) return;
+  const Hot& h = hot_[s];
+  Vec4 from = From(s);
+  Vec4 to = To(s);
+  if (h.tag.kind == Kind::Rotation && !(h.tag.flags & kEuler)) {
+    Quat a = ToQuat(from);
+    Quat b = ToQuat(to);
+    Quat diff = b * glm::inverse(a);
+    SetFrom(s, FromQuat(glm::normalize(Power(diff, loops - 1) * b)));
+    SetTo(s, FromQuat(glm::normalize(Power(diff, loops) * b)));
+  } else if (h.tag.kind == Kind::Path) {
+    const PathData& p = paths_[static_cast<size_t>(auxI_[s])];
+    SetFrom(s, from + Vec4(p.points.back() - p.points.front(), 0.0f) * static_cast<float>(loops));
+  } else {
+    Vec4 diff = to - from;
+    float k = static_cast<float>(loops);
+    SetFrom(s, to + diff * (k - 1.0f));
+    SetTo(s, to + diff * k);
+  }
+}
+
+// One or more loops ended by now (t = time since the current loop began >= duration).
+bool Tweens::FinishLoops(uint32_t s, double t) {
+  Hot& h = hot_[s];
+  const double dur = duration_[s];
+  const bool finite = loops_[s] >= 0;
+  const int64_t left = finite ? static_cast<int64_t>(loops_[s]) - loopsDone_[s] : 0;
   int64_t k;
   if (dur <= 0.0)
     k = finite ? left : 1;
   else
-    k = std::max<int64_t>(1, static_cast<int64_t>(std::floor((elapsed + kTimeEpsilon) / dur)));
-  // Incremental loops continue from the last end: shift the loop's values.
-  auto shift = [this, s](int64_t loops) {
-    if (loops <= 0) return;
-    const Clock& cc = clock_[s];
-    Vec4& from = from_[s];
-    Vec4& to = to_[s];
-    float kf = static_cast<float>(loops);
-    if (cc.kind == Kind::Rotation && !(cc.flags & kEuler)) {
-      Quat a = ToQuat(from);
-      Quat b = ToQuat(to);
-      Quat diff = b * glm::inverse(a);
-      from = FromQuat(glm::normalize(Power(diff, loops - 1) * b));
-      to = FromQuat(glm::normalize(Power(diff, loops) * b));
-    } else if (cc.kind == Kind::Path) {
-      const PathData& p = paths_[static_cast<size_t>(auxI_[s])];
-      from += Vec4(p.points.back() - p.points.front(), 0.0f) * kf;
-    } else {
-      Vec4 diff = to - from;
-      from = to + diff * (kf - 1.0f);
-      to = to + diff * kf;
-    }
-  };
+    k = std::max<int64_t>(1, static_cast<int64_t>(std::floor((t + kTimeEpsilon) / dur)));
   if (finite && k >= left) {
-    if (c.loopType == LoopType::Incremental) shift(left - 1);
-    Complete(s, c.loops - 1);
+    if (loopType_[s] == LoopType::Incremental) Shift(s, left - 1);
+    Complete(s, loops_[s] - 1);
     return false;
   }
-  double rest = elapsed - static_cast<double>(k) * dur;
-  c.elapsed = rest > 0.0 ? rest : 0.0;
-  int64_t done = c.loopsDone + k;
-  if (!finite && done > (int64_t{1} << 30)) done -= (int64_t{1} << 30);  // keeps the parity
-  c.loopsDone = static_cast<int32_t>(done);
-  if (c.loopType == LoopType::Incremental) shift(k);
-  float u = dur > 0.0 ? static_cast<float>(c.elapsed / dur) : 0.0f;
-  if (c.loopType == LoopType::Yoyo && (c.loopsDone & 1)) u = 1.0f - u;
-  Apply(s, GetEaseFunction(static_cast<Ease>(c.ease))(u));
-  return clock_[s].state == kActive;
+  // Loops begin at whole multiples of the duration after the first: no drift.
+  h.loopEnd = dur > 0.0 ? h.loopEnd + static_cast<double>(k) * dur : now_;
+  int64_t done = loopsDone_[s] + k;
+  if (!finite && done > (int64_t{1} << 30)) done -= int64_t{1} << 30;  // keeps the parity
+  loopsDone_[s] = static_cast<int32_t>(done);
+  const LoopType type = loopType_[s];
+  if (type == LoopType::Yoyo)
+    h.tag.flags = (done & 1) ? (h.tag.flags | kBackward) : (h.tag.flags & ~kBackward);
+  if (type == LoopType::Incremental) Shift(s, k);
+  float u = std::max(0.0f, 1.0f - static_cast<float>(h.loopEnd - now_) * h.invDuration);
+  if (h.tag.flags & kBackward) u = 1.0f - u;
+  Apply(s, GetEaseFunction(static_cast<Ease>(h.tag.ease))(u));
+  return hot_[s].tag.state == kActive;
 }
 
 // Ends the tween at the end of loop `lastLoop` (0-based): final value, OnComplete, waiters.
 void Tweens::Complete(uint32_t s, int64_t lastLoop) {
-  Clock& c = clock_[s];
-  c.state = kCompleted;
-  c.loopsDone = static_cast<int32_t>(std::min<int64_t>(lastLoop + 1, 1 << 30));
-  c.elapsed = 0.0;
-  const bool backwards = c.loopType == LoopType::Yoyo && (lastLoop & 1);
-  Apply(s, backwards ? 0.0f : 1.0f);
-  std::function<void()> fn = std::move(onComplete_[s]);
-  onComplete_[s] = nullptr;
-  if (fn) fn();
+  Hot& h = hot_[s];
+  h.tag.state = kCompleted;
+  loopsDone_[s] = static_cast<int32_t>(std::min<int64_t>(lastLoop + 1, int64_t{1} << 30));
+  delay_[s] = static_cast<float>(static_cast<double>(loopsDone_[s]) * duration_[s]);
+  const bool backward = loopType_[s] == LoopType::Yoyo && (lastLoop & 1);
+  Apply(s, backward ? 0.0f : 1.0f);
+  if (int32_t c = onComplete_[s]; c >= 0) {
+    // Moved out: the callback may add tweens with callbacks (the pool grows).
+    std::function<void()> fn = std::move(callbacks_[static_cast<size_t>(c)]);
+    callbacks_[static_cast<size_t>(c)] = nullptr;
+    if (fn) fn();
+  }
   WakeWaiters(s);
 }
 
 bool Tweens::KillSlot(uint32_t s, bool complete) {
-  Clock& c = clock_[s];
-  if (c.state != kActive) return false;
+  Hot& h = hot_[s];
+  if (h.tag.state != kActive) return false;
   if (complete) {
-    if (!(c.flags & kStarted)) Start(s);
-    int64_t last = c.loopsDone;
-    if (c.loops >= 0) {
-      last = c.loops - 1;
-      if (c.loopType == LoopType::Incremental) {
-        // Jump over the loops not yet played, as if they had run.
-        int64_t skip = last - c.loopsDone;
-        for (int64_t i = 0; i < skip; ++i) {
-          if (c.kind == Kind::Rotation && !(c.flags & kEuler)) {
-            Quat a = ToQuat(from_[s]);
-            Quat b = ToQuat(to_[s]);
-            from_[s] = to_[s];
-            to_[s] = FromQuat(glm::normalize((b * glm::inverse(a)) * b));
-          } else if (c.kind == Kind::Path) {
-            const PathData& p = paths_[static_cast<size_t>(auxI_[s])];
-            from_[s] += Vec4(p.points.back() - p.points.front(), 0.0f);
-          } else {
-            Vec4 diff = to_[s] - from_[s];
-            from_[s] = to_[s];
-            to_[s] += diff;
-          }
-        }
-      }
+    if (!(h.tag.flags & kStarted)) Start(s);
+    int64_t last = loopsDone_[s];
+    if (loops_[s] >= 0) {
+      last = loops_[s] - 1;
+      if (loopType_[s] == LoopType::Incremental) Shift(s, last - loopsDone_[s]);
     }
     Complete(s, last);
   } else {
-    c.state = kKilled;
-    onComplete_[s] = nullptr;
-    onUpdate_[s] = nullptr;
+    delay_[s] = Elapsed(HandleOf(s));
+    h.tag.state = kKilled;
+    if (int32_t c = onComplete_[s]; c >= 0) callbacks_[static_cast<size_t>(c)] = nullptr;
     WakeWaiters(s);
   }
   return true;
@@ -682,11 +741,11 @@ void Tweens::WakeWaiters(uint32_t s) {
 int Tweens::KillTarget(const void* target, bool complete) {
   if (!target) return 0;
   int count = 0;
-  // Index loop: completion callbacks may append tweens (those are left alone).
+  // Index loop over the entries present now: callbacks may append tweens (left alone).
   const size_t n = order_.size();
   for (size_t i = 0; i < n; ++i) {
     uint32_t s = order_[i];
-    if (clock_[s].state == kActive && target_[s] == target && KillSlot(s, complete)) ++count;
+    if (hot_[s].tag.state == kActive && target_[s] == target && KillSlot(s, complete)) ++count;
   }
   return count;
 }
@@ -697,7 +756,7 @@ int Tweens::KillOwner(const GameObject* owner) {
   const size_t n = order_.size();
   for (size_t i = 0; i < n; ++i) {
     uint32_t s = order_[i];
-    if (clock_[s].state == kActive && owner_[s] == owner && KillSlot(s, false)) ++count;
+    if (hot_[s].tag.state == kActive && owner_[s] == owner && KillSlot(s, false)) ++count;
   }
   return count;
 }
@@ -723,7 +782,7 @@ Tween Tweens::Move(Transform* t, Vec3 world, float duration) {
 
 Tween Tweens::LocalMove(Transform* t, Vec3 local, float duration) {
   uint32_t s = Create(Kind::Position, t, t, OwnerOf(t), Vec4(local, 0.0f), duration);
-  clock_[s].flags |= kLocal;
+  hot_[s].tag.flags |= kLocal;
   return HandleOf(s);
 }
 
@@ -744,17 +803,17 @@ Tween Tweens::MoveZ(Transform* t, float z, float duration) {
 }
 Tween Tweens::LocalMoveX(Transform* t, float x, float duration) {
   Tween h = MoveX(t, x, duration);
-  clock_[h.id_].flags |= kLocal;
+  hot_[h.id_].tag.flags |= kLocal;
   return h;
 }
 Tween Tweens::LocalMoveY(Transform* t, float y, float duration) {
   Tween h = MoveY(t, y, duration);
-  clock_[h.id_].flags |= kLocal;
+  hot_[h.id_].tag.flags |= kLocal;
   return h;
 }
 Tween Tweens::LocalMoveZ(Transform* t, float z, float duration) {
   Tween h = MoveZ(t, z, duration);
-  clock_[h.id_].flags |= kLocal;
+  hot_[h.id_].tag.flags |= kLocal;
   return h;
 }
 
@@ -767,12 +826,12 @@ Tween Tweens::Scale(Transform* t, float uniform, float duration) {
 
 Tween Tweens::Rotate(Transform* t, Vec3 eulerDegrees, float duration, RotateMode mode) {
   uint32_t s = Create(Kind::Rotation, t, t, OwnerOf(t), Vec4(eulerDegrees, 0.0f), duration);
-  if (mode == RotateMode::FastBeyond360) clock_[s].flags |= kEuler;
+  if (mode == RotateMode::FastBeyond360) hot_[s].tag.flags |= kEuler;
   return HandleOf(s);
 }
 Tween Tweens::LocalRotate(Transform* t, Vec3 eulerDegrees, float duration, RotateMode mode) {
   Tween h = Rotate(t, eulerDegrees, duration, mode);
-  clock_[h.id_].flags |= kLocal;
+  hot_[h.id_].tag.flags |= kLocal;
   return h;
 }
 
@@ -803,8 +862,9 @@ Tween Tweens::Float(float* value, GameObject* owner, float end, float duration) 
 Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onUpdate,
                     GameObject* owner) {
   uint32_t s = Create(Kind::Value, nullptr, nullptr, owner, Vec4(to, 0, 0, 0), duration);
-  from_[s].x = from;
-  onUpdate_[s] = std::move(onUpdate);
+  fromX_[s] = from;
+  auxI_[s] = Take(updates_, freeUpdates_);
+  updates_[static_cast<size_t>(auxI_[s])] = std::move(onUpdate);
   return HandleOf(s);
 }
 
@@ -813,13 +873,13 @@ Tween Tweens::Jump(Transform* t, Vec3 endWorld, float jumpPower, int numJumps, f
   uint32_t s = Create(Kind::Jump, t, t, OwnerOf(t), Vec4(endWorld, 0.0f), duration);
   auxF_[s] = jumpPower;
   auxI_[s] = std::max(numJumps, 1);
-  if (snapping) clock_[s].flags |= kSnap;
+  if (snapping) hot_[s].tag.flags |= kSnap;
   return HandleOf(s);
 }
 Tween Tweens::LocalJump(Transform* t, Vec3 endLocal, float jumpPower, int numJumps, float duration,
                         bool snapping) {
   Tween h = Jump(t, endLocal, jumpPower, numJumps, duration, snapping);
-  clock_[h.id_].flags |= kLocal;
+  hot_[h.id_].tag.flags |= kLocal;
   return h;
 }
 
@@ -855,7 +915,7 @@ Tween Tweens::MakePath(Transform* t, std::vector<Vec3> points, float duration, i
   }
   uint32_t s = Create(Kind::Path, t, t, OwnerOf(t), Vec4(0.0f), duration);
   auxI_[s] = p;
-  if (local) clock_[s].flags |= kLocal;
+  if (local) hot_[s].tag.flags |= kLocal;
   return HandleOf(s);
 }
 

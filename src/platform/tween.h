@@ -227,17 +227,24 @@ class Tweens {
 
  private:
   enum class Kind : uint8_t;
-  struct Clock;
+  struct Hot;
   struct PathData;
 
   uint32_t Create(Kind kind, void* ptr, const void* target, const GameObject* owner, Vec4 end,
                   float duration);
   Tween HandleOf(uint32_t slot) const { return Tween(const_cast<Tweens*>(this), slot, gen_[slot]); }
-  bool Live(Tween t) const;  // the handle names an active tween of this system
+  bool Live(Tween t) const;   // the handle names an active tween of this system
+  bool Known(Tween t) const;  // the handle names this slot's current or last tween
   int64_t FrameNow() const;
-  void Grow();
+  void Grow(size_t capacity);
+  Vec4 From(uint32_t s) const { return Vec4(fromX_[s], fromY_[s], fromZ_[s], fromW_[s]); }
+  Vec4 To(uint32_t s) const { return Vec4(toX_[s], toY_[s], toZ_[s], toW_[s]); }
+  void SetFrom(uint32_t s, Vec4 v);
+  void SetTo(uint32_t s, Vec4 v);
+  bool AdvanceOne(uint32_t slot, int64_t frame, double before);
   void Start(uint32_t slot);
   void Apply(uint32_t slot, float e);
+  void Shift(uint32_t slot, int64_t loops);         // incremental loops: move on by `loops` cycles
   bool FinishLoops(uint32_t slot, double elapsed);  // false when the tween completed
   void Complete(uint32_t slot, int64_t lastLoop);
   bool KillSlot(uint32_t slot, bool complete);
@@ -247,32 +254,43 @@ class Tweens {
   Tween MakePath(Transform* t, std::vector<Vec3> points, float duration, int resolution,
                  bool local);
 
-  // Per-slot fields, indexed by slot. The clock holds what every frame touches.
-  std::vector<Clock> clock_;
-  std::vector<void*> ptr_;     // what the tween writes (Transform*, float*, Color* ...)
-  std::vector<Vec4> from_;     // start value of the current loop
-  std::vector<Vec4> to_;       // end value of the current loop (before start: the target)
-  std::vector<float> auxF_;    // jump power
-  std::vector<int32_t> auxI_;  // axis, property id, jump count, path index
-  std::vector<uint32_t> gen_;  // generation, bumped when the slot is reused
-  std::vector<int64_t> born_;  // frame of creation
-  std::vector<double> delay_;  // delay left before the start
+  // Per-slot fields, one array each, indexed by slot. `hot_` holds what every frame reads
+  // (the loop's end time, 1 / duration, state, kind, ease); values are split by component so
+  // that a float tween reads only its x.
+  std::vector<Hot> hot_;
+  std::vector<void*> ptr_;  // what the tween writes (Transform*, float*, Color* ...)
+  std::vector<float> fromX_, fromY_, fromZ_, fromW_;  // start value of the current loop
+  std::vector<float> toX_, toY_, toZ_, toW_;          // end value (before the start: the target)
+  std::vector<float> duration_;                       // seconds of one loop
+  std::vector<LoopType> loopType_;
+  std::vector<int32_t> loops_;      // total cycles; negative: forever
+  std::vector<int32_t> loopsDone_;  // cycles finished
+  std::vector<float> auxF_;         // jump height
+  std::vector<int32_t> auxI_;       // axis, property id, jump count, path or callback index
+  std::vector<uint32_t> gen_;       // generation, bumped when the slot is reused
+  std::vector<int64_t> born_;       // frame of creation
+  std::vector<float> delay_;        // before the start: the delay; after the end: time played
   std::vector<const void*> target_;
   std::vector<const GameObject*> owner_;
-  std::vector<std::function<void()>> onComplete_;
-  std::vector<std::function<void(float)>> onUpdate_;
-  std::vector<int32_t> waitList_;  // index into waitLists_, -1: nobody waits
+  std::vector<int32_t> onComplete_;  // index into callbacks_, -1: none
+  std::vector<int32_t> waitList_;    // index into waitLists_, -1: nobody waits
   std::vector<uint32_t> nextFree_;
 
   std::vector<uint32_t> order_;  // slots not yet released, in creation order
   uint32_t freeHead_;
   uint32_t freeTail_;
 
-  std::vector<std::unique_ptr<detail::WaitList>> waitLists_;  // reused, never shrunk
+  // Side pools, reused and never shrunk: only tweens that need them hold an entry.
+  std::vector<std::function<void()>> callbacks_;
+  std::vector<int32_t> freeCallbacks_;
+  std::vector<std::function<void(float)>> updates_;
+  std::vector<int32_t> freeUpdates_;
+  std::vector<std::unique_ptr<detail::WaitList>> waitLists_;
   std::vector<int32_t> freeWaitLists_;
   std::vector<PathData> paths_;
   std::vector<int32_t> freePaths_;
 
+  double now_ = 0.0;  // the sum of every dt advanced (a tween's loop times are on this clock)
   int64_t advances_ = 0;
   bool advancing_ = false;
 };
