@@ -97,6 +97,7 @@ class DesktopSession {
     if (!window_.Open(settings, engine.log())) return 1;
     Renderer::Options renderOptions;
     renderOptions.fontCandidates = DefaultFontCandidates(options_.contentDir);
+    renderOptions.contentDir = options_.contentDir;
     if (!renderer_.Init(renderOptions, engine.log())) return 1;
     audio_.Open(engine.log());
     overlay_ = options_.overlay;
@@ -169,8 +170,8 @@ class DesktopSession {
       lines.emplace_back(text);
       std::snprintf(text, sizeof text, "draw calls %d  meshes %d", s.drawCalls, s.instances);
       lines.emplace_back(text);
-      std::snprintf(text, sizeof text, "labels %d  sparks %d  trails %d", s.labels, s.particles,
-                    s.trails);
+      std::snprintf(text, sizeof text, "labels %d  sparks %d  trails %d  ui %d", s.labels,
+                    s.particles, s.trails, s.uiItems);
       lines.emplace_back(text);
       renderer_.SetOverlay(std::move(lines));
     } else {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/game_object.h"
-#include "platform/rect_transform.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace mp {
 
@@ -32,12 +32,15 @@ void DrawList::Collect(const Scene& scene) {
   labels_.clear();
   emitters_.clear();
   trails_.clear();
+  ui_.clear();
+  tints_.clear();
   light_ = DefaultLight();
   firstCamera_ = nullptr;
 
   const Mat4 identity(1.0f);
   for (const Transform* root : scene.roots()) Visit(*root, identity, false);
 
+  FinishUi();
   camera_ = scene.mainCamera();
   if (!camera_) camera_ = firstCamera_;
 
@@ -62,7 +65,13 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
 
   const auto& components = o->components();
   for (const auto& owned : components)
-    if (dynamic_cast<const RectTransform*>(owned.get())) underUi = true;
+    if (dynamic_cast<const Canvas*>(owned.get())) underUi = true;
+  UiPlacement placement;
+  bool placed = false;
+  auto place = [&]() {
+    if (!placed) placed = ResolvePlacement(&t, placement);
+    return placed;
+  };
 
   for (const auto& owned : components) {
     const Component* c = owned.get();
@@ -77,7 +86,18 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
       batches_[static_cast<size_t>(static_cast<int>(shader) * kMeshKindCount + mesh)]
           .instances.push_back({world, ToColor32(color), ToColor32(dim)});
     } else if (const auto* text = dynamic_cast<const Text*>(c)) {
-      if (underUi || text->text.empty()) continue;
+      if (text->text.empty()) continue;
+      if (underUi) {
+        if (!place()) continue;
+        UiItem item;
+        item.text = text;
+        item.rect = placement.screenRect();
+        item.pixelsPerUnit = placement.scale.y;
+        item.color = text->color;
+        item.sortingOrder = placement.canvas ? placement.canvas->sortingOrder : 0;
+        ui_.push_back(item);
+        continue;
+      }
       const float scale = std::max(
           {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
       labels_.push_back({text, Vec3(world[3]), scale});
@@ -95,9 +115,38 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
       }
     } else if (const auto* cam = dynamic_cast<const Camera*>(c)) {
       if (!firstCamera_) firstCamera_ = cam;
+    } else if (const auto* image = dynamic_cast<const UiImage*>(c)) {
+      if (!underUi || !place()) continue;
+      UiItem item;
+      item.image = image;
+      item.rect = placement.screenRect();
+      if (image->type == UiImage::Type::Filled) {
+        item.fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        item.rect.max.x = item.rect.min.x + item.rect.size().x * item.fill;
+      }
+      item.pixelsPerUnit = placement.scale.y;
+      item.color = image->color;
+      item.sortingOrder = placement.canvas ? placement.canvas->sortingOrder : 0;
+      ui_.push_back(item);
+    } else if (const auto* button = dynamic_cast<const Button*>(c)) {
+      if (button->targetGraphic && button->transition == Button::Transition::ColorTint)
+        tints_.emplace_back(button->targetGraphic, button->CurrentTint());
     }
   }
   for (const Transform* child : t.children()) Visit(*child, world, underUi);
+}
+
+void DrawList::FinishUi() {
+  for (UiItem& item : ui_) {
+    if (!item.image) continue;
+    for (const auto& [graphic, tint] : tints_)
+      if (graphic == item.image)
+        item.color = Color{item.color.r * tint.r, item.color.g * tint.g, item.color.b * tint.b,
+                           item.color.a * tint.a};
+  }
+  std::stable_sort(ui_.begin(), ui_.end(), [](const UiItem& a, const UiItem& b) {
+    return a.sortingOrder < b.sortingOrder;
+  });
 }
 
 int DrawList::nonEmptyBatchCount() const {

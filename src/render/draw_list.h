@@ -1,7 +1,8 @@
 // What one frame draws, read from a scene without changing it: the camera, the light,
 // every shown mesh renderer grouped into instance batches, the world labels, the particle
-// systems and the trails. The renderer turns each non-empty batch into one instanced draw
-// call, so a board of 65,536 cubes of one material kind costs one call.
+// systems, the trails and the UI canvas's images and texts in draw order. The renderer turns each
+// non-empty batch into one instanced draw call, so a board of 65,536 cubes of one material kind
+// costs one call.
 #pragma once
 
 #include <array>
@@ -11,12 +12,14 @@
 
 #include "platform/color.h"
 #include "platform/math.h"
+#include "platform/rect_transform.h"
 #include "platform/visuals.h"
 #include "render/mesh_data.h"
 
 namespace mp {
 
 class Scene;
+class UiImage;
 
 // Material shaders the renderer knows; an unknown name draws as Lit.
 enum class ShaderKind : uint8_t {
@@ -57,6 +60,19 @@ struct TrailRef {
   Vec3 position{0.0f};
 };
 
+// A UI element to draw. Items come in draw order: by their canvas's sorting order (lower
+// first; equal orders keep scene order), and within a canvas depth first in scene order,
+// so later siblings cover earlier ones.
+struct UiItem {
+  const UiImage* image = nullptr;  // exactly one of the two is set
+  const Text* text = nullptr;
+  Rect rect;                   // screen pixels, origin bottom-left (a Filled image: its shown part)
+  float fill = 1.0f;           // share of the sprite shown from the left (Filled images)
+  float pixelsPerUnit = 1.0f;  // screen pixels per canvas unit, vertically (text size)
+  Color color;                 // an image's colour times its button's tint; a text's colour
+  int sortingOrder = 0;
+};
+
 struct LightInfo {
   Vec3 direction{0.0f, -1.0f, 0.0f};  // the way the light travels, unit length
   Color color = Color::White();
@@ -71,8 +87,9 @@ class DrawList {
 
   // Empties every list but keeps its memory, then reads `scene`. Hidden objects (and
   // everything under them), disabled components and destroyed objects are skipped.
-  // Text on an object with a RectTransform belongs to the UI pass and is not a world
-  // label. Transparent instances are sorted far to near from the main camera.
+  // Images and texts at or under a Canvas are UI items, placed as the UI layout would
+  // place them now (without running it); other texts are world labels. Transparent
+  // instances are sorted far to near from the main camera.
   void Collect(const Scene& scene);
 
   const Camera* camera() const { return camera_; }  // the main camera, else the first one
@@ -87,12 +104,14 @@ class DrawList {
   const std::vector<WorldLabel>& labels() const { return labels_; }
   const std::vector<EmitterRef>& emitters() const { return emitters_; }
   const std::vector<TrailRef>& trails() const { return trails_; }
+  const std::vector<UiItem>& ui() const { return ui_; }
 
   // The default light: from above, a little from the front left, like a sun at 50 degrees.
   static LightInfo DefaultLight();
 
  private:
   void Visit(const Transform& t, const Mat4& parentWorld, bool underUi);
+  void FinishUi();
 
   const Camera* camera_ = nullptr;
   const Camera* firstCamera_ = nullptr;
@@ -101,6 +120,8 @@ class DrawList {
   std::vector<WorldLabel> labels_;
   std::vector<EmitterRef> emitters_;
   std::vector<TrailRef> trails_;
+  std::vector<UiItem> ui_;
+  std::vector<std::pair<const UiImage*, Color>> tints_;  // buttons' target graphics
 };
 
 // The shaded tone used for a material without "_ColorDim".

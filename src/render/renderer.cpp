@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "render/font_atlas.h"
 #include "render/gl.h"
 #include "render/mesh_data.h"
@@ -35,6 +37,33 @@ struct MeshBuffers {
   GLsizei indexCount = 0;
 };
 
+// A picture uploaded for UI sprites. Pictures the game made are held weakly: once the game
+// lets go of one, its texture is freed.
+struct PictureTexture {
+  GLuint id = 0;
+  std::weak_ptr<const Image> picture;  // empty for a sprite loaded by name
+  const Image* key = nullptr;
+};
+
+// Small pictures (pixel art: the guide picture, icons) stay crisp; big ones are smoothed.
+constexpr int kCrispUpTo = 128;
+
+GLuint Upload(const Image& image) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Image keeps the bottom row first, which is the row GL puts at t = 0.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.pixels().data());
+  const bool crisp = image.width() <= kCrispUpTo && image.height() <= kCrispUpTo;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, crisp ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, crisp ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
 }  // namespace
 
 struct Renderer::Gl {
@@ -47,7 +76,11 @@ struct Renderer::Gl {
   // Mesh uniforms.
   GLint uViewProj = -1, uToLight = -1, uLight = -1, uEye = -1, uMode = -1, uCube = -1, uShine = -1;
   // Sprite uniforms.
-  GLint uSpriteViewProj = -1, uAtlas = -1;
+  GLint uSpriteViewProj = -1, uAtlas = -1, uPicture = -1;
+  // Sprite textures: SpriteBatch texture n (n >= 1) is pictures[n - 1]; a freed slot has id 0.
+  std::vector<PictureTexture> pictures;
+  std::unordered_map<const Image*, uint32_t> byPicture;
+  std::unordered_map<std::string, uint32_t> byName;  // 0: the name failed to load
 };
 
 Renderer::Renderer()
@@ -69,6 +102,7 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &g.spriteVertices);
   glDeleteBuffers(1, &g.spriteIndices);
   glDeleteTextures(1, &g.atlas);
+  for (PictureTexture& p : g.pictures) glDeleteTextures(1, &p.id);
   glDeleteProgram(g.meshProgram);
   glDeleteProgram(g.spriteProgram);
 }
@@ -77,6 +111,8 @@ bool Renderer::hasFont() const { return font_ && font_->hasGlyphs(); }
 
 bool Renderer::Init(const Options& options, Log& log) {
   auto g = std::make_unique<Gl>();
+  log_ = &log;
+  contentDir_ = options.contentDir;
   std::string error;
   g->meshProgram = BuildProgram(kMeshVertexShader, kMeshFragmentShader, error);
   if (g->meshProgram)
@@ -94,6 +130,7 @@ bool Renderer::Init(const Options& options, Log& log) {
   g->uShine = glGetUniformLocation(g->meshProgram, "uShine");
   g->uSpriteViewProj = glGetUniformLocation(g->spriteProgram, "uViewProj");
   g->uAtlas = glGetUniformLocation(g->spriteProgram, "uAtlas");
+  g->uPicture = glGetUniformLocation(g->spriteProgram, "uPicture");
 
   // Meshes: per-vertex position and normal, per-instance attributes from one shared
   // buffer (pointed at each batch's range before its draw).
@@ -217,8 +254,9 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
     DrawSprites(*world_, view.viewProjection, true);
   }
 
-  // Screen pass: pixels, origin bottom-left. The UI canvas is to draw here, before the
-  // overlay.
+  // Screen pass: pixels, origin bottom-left. The UI canvas, then the overlay on top.
+  screen_->Clear();
+  BuildUi();
   BuildOverlay(size);
   const Mat4 ortho(Vec4(2.0f / size.x, 0, 0, 0), Vec4(0, 2.0f / size.y, 0, 0), Vec4(0, 0, -1, 0),
                    Vec4(-1, -1, 0, 1));
@@ -351,8 +389,89 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view) {
   }
 }
 
+uint32_t Renderer::SpriteTexture(const UiSprite& sprite) {
+  Gl& g = *gl_;
+  auto slotFor = [&g](GLuint id, std::weak_ptr<const Image> picture, const Image* key) {
+    for (size_t i = 0; i < g.pictures.size(); ++i)
+      if (g.pictures[i].id == 0) {
+        g.pictures[i] = {id, std::move(picture), key};
+        return static_cast<uint32_t>(i + 1);
+      }
+    g.pictures.push_back({id, std::move(picture), key});
+    return static_cast<uint32_t>(g.pictures.size());
+  };
+  if (sprite.picture) {
+    const Image* key = sprite.picture.get();
+    auto it = g.byPicture.find(key);
+    if (it != g.byPicture.end()) return it->second;
+    if (sprite.picture->width() <= 0 || sprite.picture->height() <= 0) return 0;
+    const uint32_t slot = slotFor(Upload(*sprite.picture), sprite.picture, key);
+    g.byPicture[key] = slot;
+    return slot;
+  }
+  auto it = g.byName.find(sprite.name);
+  if (it != g.byName.end()) return it->second;
+  const std::string path = contentDir_ + "/" + sprite.name;
+  const ImageResult loaded = LoadPng(path);
+  uint32_t slot = 0;
+  if (loaded.image) {
+    slot = slotFor(Upload(*loaded.image), {}, nullptr);
+  } else if (log_) {
+    log_->Write("renderer: sprite " + sprite.name + " is drawn plain: " + loaded.error);
+  }
+  g.byName[sprite.name] = slot;
+  return slot;
+}
+
+void Renderer::PruneTextures() {
+  Gl& g = *gl_;
+  for (PictureTexture& p : g.pictures) {
+    if (p.id == 0 || !p.key || !p.picture.expired()) continue;
+    g.byPicture.erase(p.key);
+    glDeleteTextures(1, &p.id);
+    p = PictureTexture{};
+  }
+}
+
+void Renderer::BuildUi() {
+  PruneTextures();
+  const AtlasRegion solid =
+      font_->hasGlyphs() ? font_->solid() : AtlasRegion{Vec2(0.5f), Vec2(0.5f)};
+  TextBlock block;
+  for (const UiItem& item : list_.ui()) {
+    ++stats_.uiItems;
+    if (item.image) {
+      if (item.rect.size().x <= 0.0f || item.rect.size().y <= 0.0f || item.color.a <= 0.0f)
+        continue;
+      const Vec3 corners[4] = {
+          Vec3(item.rect.min, 0.0f), Vec3(item.rect.max.x, item.rect.min.y, 0.0f),
+          Vec3(item.rect.max, 0.0f), Vec3(item.rect.min.x, item.rect.max.y, 0.0f)};
+      const uint32_t texture = item.image->sprite.empty() ? 0 : SpriteTexture(item.image->sprite);
+      screen_->UseTexture(texture);
+      if (texture) {
+        screen_->AddQuad(corners, Vec2(0.0f), Vec2(item.fill, 1.0f), Byte(item.color));
+      } else {
+        screen_->AddQuad(corners, solid.uvMin, solid.uvMax, Byte(item.color));
+      }
+      continue;
+    }
+    if (!font_->hasGlyphs()) continue;
+    const Text& t = *item.text;
+    const float lineHeight = t.fontSize * item.pixelsPerUnit;
+    if (lineHeight <= 0.0f) continue;
+    LayoutText(*font_, t.text, lineHeight, t.alignment, block);
+    Vec3 origin(item.rect.center(), 0.0f);
+    if (t.alignment == Text::Align::Left) origin.x = item.rect.min.x + block.size.x * 0.5f;
+    if (t.alignment == Text::Align::Right) origin.x = item.rect.max.x - block.size.x * 0.5f;
+    screen_->UseTexture(0);
+    screen_->AddText(block, origin, Vec3(1, 0, 0), Vec3(0, 1, 0), Byte(item.color),
+                     t.bold ? SpriteBatch::kBoldEdge : SpriteBatch::kRegularEdge);
+    stats_.glyphs += static_cast<int>(block.quads.size());
+  }
+  screen_->UseTexture(0);
+}
+
 void Renderer::BuildOverlay(Vec2 size) {
-  screen_->Clear();
   if (overlay_.empty() || !font_->hasGlyphs()) return;
   const float line = std::max(14.0f, std::round(size.y / 48.0f));
   const float margin = line * 0.5f;
@@ -368,7 +487,7 @@ void Renderer::BuildOverlay(Vec2 size) {
   screen_->AddText(block, centre, Vec3(1, 0, 0), Vec3(0, 1, 0), Color32{255, 255, 255, 255});
 }
 
-void Renderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProjection, bool depthTest) {
+void Renderer::DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, bool depthTest) {
   if (batch.empty()) return;
   Gl& g = *gl_;
   glBindVertexArray(g.spriteVao);
@@ -382,7 +501,6 @@ void Renderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProjection,
   glUseProgram(g.spriteProgram);
   glUniformMatrix4fv(g.uSpriteViewProj, 1, GL_FALSE, &viewProjection[0][0]);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, g.atlas);
   glUniform1i(g.uAtlas, 0);
   if (depthTest) {
     glEnable(GL_DEPTH_TEST);
@@ -392,9 +510,15 @@ void Renderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProjection,
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices().size()), GL_UNSIGNED_INT,
-                 nullptr);
-  ++stats_.drawCalls;
+  for (const SpriteBatch::Run& run : batch.runs()) {
+    const bool picture =
+        run.texture != 0 && run.texture <= g.pictures.size() && g.pictures[run.texture - 1].id != 0;
+    glBindTexture(GL_TEXTURE_2D, picture ? g.pictures[run.texture - 1].id : g.atlas);
+    glUniform1i(g.uPicture, picture ? 1 : 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(run.firstIndex * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+  }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

@@ -7,7 +7,9 @@
 //      on the sides, softly lit by the scene's Light
 //   3. the world's sprites in one call: trails, then sparks, then labels (camera-facing
 //      glyph quads from the font atlas), depth-tested against the meshes
-//   4. the screen pass (no depth): the debug overlay; the UI canvas will draw here
+//   4. the screen pass (no depth): the UI canvas's images (plain or with a sprite, tinted
+//      by their buttons) and texts in draw order, then the debug overlay; one draw call
+//      per run of one texture
 #pragma once
 
 #include <memory>
@@ -26,6 +28,7 @@ class Log;
 class Scene;
 class SpriteBatch;
 class TrailHistories;
+struct UiSprite;
 struct ViewInfo;
 
 struct RenderStats {
@@ -36,12 +39,14 @@ struct RenderStats {
   int glyphs = 0;
   int particles = 0;
   int trails = 0;
+  int uiItems = 0;
 };
 
 class Renderer {
  public:
   struct Options {
     std::vector<std::string> fontCandidates;  // the first readable one is used
+    std::string contentDir = "content";       // sprite names are paths inside it
   };
 
   Renderer();
@@ -75,8 +80,11 @@ class Renderer {
   struct Gl;
   void DrawMeshes(const ViewInfo& view);
   void BuildWorldSprites(const Scene& scene, const ViewInfo& view);
+  void BuildUi();
   void BuildOverlay(Vec2 size);
-  void DrawSprites(const SpriteBatch& batch, const Mat4& viewProjection, bool depthTest);
+  void DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, bool depthTest);
+  uint32_t SpriteTexture(const UiSprite& sprite);
+  void PruneTextures();
 
   std::unique_ptr<Gl> gl_;
   std::unique_ptr<FontAtlas> font_;
@@ -88,6 +96,8 @@ class Renderer {
   RenderStats stats_;
   std::vector<std::string> overlay_;
   std::vector<MeshInstance> upload_;
+  Log* log_ = nullptr;
+  std::string contentDir_;
 };
 
 }  // namespace mp

@@ -113,8 +113,14 @@ in vec2 vUv;
 in vec4 vColor;
 in float vEdge;
 uniform sampler2D uAtlas;
+uniform int uPicture;
 out vec4 fragColor;
 void main() {
+  if (uPicture != 0) {
+    fragColor = texture(uAtlas, vUv) * vColor;
+    if (fragColor.a < 0.004) discard;
+    return;
+  }
   float d = texture(uAtlas, vUv).r;
   float w = max(fwidth(d) * 0.7, 1.0 / 255.0);
   float a = smoothstep(vEdge - w, vEdge + w, d) * vColor.a;

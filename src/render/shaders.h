@@ -23,7 +23,8 @@ inline constexpr GLuint kEdge = 2;      // sprites
 // the pixel-block bevel), uShine (specular strength).
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
-// Distance-field sprites (glyphs, dots, solid patches). Uniforms: uViewProj, uAtlas.
+// Sprites. Uniforms: uViewProj, uAtlas (the texture), uPicture (0: the atlas, read as a
+// distance field in its red channel; 1: a picture, its colours times the vertex colour).
 extern const char* const kSpriteVertexShader;
 extern const char* const kSpriteFragmentShader;
 

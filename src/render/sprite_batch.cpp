@@ -7,6 +7,26 @@ namespace mp {
 void SpriteBatch::Clear() {
   vertices_.clear();
   indices_.clear();
+  runs_.clear();
+  texture_ = 0;
+}
+
+void SpriteBatch::UseTexture(uint32_t texture) {
+  if (texture == texture_) return;
+  runs();  // close the current run
+  texture_ = texture;
+}
+
+const std::vector<SpriteBatch::Run>& SpriteBatch::runs() {
+  const size_t covered = runs_.empty() ? 0 : runs_.back().firstIndex + runs_.back().indexCount;
+  if (indices_.size() > covered) {
+    if (!runs_.empty() && runs_.back().texture == texture_) {
+      runs_.back().indexCount = indices_.size() - runs_.back().firstIndex;
+    } else {
+      runs_.push_back({texture_, covered, indices_.size() - covered});
+    }
+  }
+  return runs_;
 }
 
 void SpriteBatch::AddQuad(const Vec3 (&c)[4], Vec2 uvMin, Vec2 uvMax, Color32 color, float edge) {

@@ -1,6 +1,8 @@
-// Textured, coloured triangles gathered on the CPU and drawn in one call with the atlas
-// (font_atlas.h): world labels, sparks and trails in the world pass, and the screen
-// overlay (later the UI canvas) in the screen pass. Triangles draw in the order added.
+// Textured, coloured triangles gathered on the CPU: world labels, sparks and trails in the
+// world pass, the UI canvas and the overlay in the screen pass. Triangles draw in the
+// order added, in runs that share a texture: texture 0 is the font atlas (font_atlas.h,
+// sampled as a distance field), any other number a picture the renderer uploaded. Text,
+// plain rectangles and sparks all use the atlas, so they never break a run.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +29,15 @@ class SpriteBatch {
   static constexpr float kRegularEdge = 0.5f;
   static constexpr float kBoldEdge = 0.43f;
 
+  struct Run {
+    uint32_t texture = 0;
+    size_t firstIndex = 0;
+    size_t indexCount = 0;
+  };
+
   void Clear();
+  // The triangles added from now on sample `texture` (0: the atlas, the default).
+  void UseTexture(uint32_t texture);
   // A quad from four corners in order bottom-left, bottom-right, top-right, top-left;
   // uvMin goes with the bottom-left corner, uvMax with the top-right.
   void AddQuad(const Vec3 (&corners)[4], Vec2 uvMin, Vec2 uvMax, Color32 color,
@@ -43,12 +53,16 @@ class SpriteBatch {
 
   const std::vector<SpriteVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
+  // The runs in draw order (empty runs are left out).
+  const std::vector<Run>& runs();
   bool empty() const { return indices_.empty(); }
   size_t triangleCount() const { return indices_.size() / 3; }
 
  private:
   std::vector<SpriteVertex> vertices_;
   std::vector<uint32_t> indices_;
+  std::vector<Run> runs_;
+  uint32_t texture_ = 0;
 };
 
 }  // namespace mp

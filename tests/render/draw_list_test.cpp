@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/engine.h"
-#include "platform/rect_transform.h"
+#include "platform/ui.h"
 
 namespace mp {
 namespace {
@@ -181,7 +181,9 @@ TEST(DrawList, TheMainCameraTheSceneLightAndWorldLabelsAreRead) {
     number->AddComponent<Text>()->text = "12";
     GameObject* canvas = s.CreateObject("Canvas");
     canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
     GameObject* hud = s.CreateObject("Coins", canvas->transform());
+    hud->AddComponent<RectTransform>();
     hud->AddComponent<Text>()->text = "250";
   });
   DrawList list;
@@ -192,12 +194,71 @@ TEST(DrawList, TheMainCameraTheSceneLightAndWorldLabelsAreRead) {
   EXPECT_NEAR(list.light().direction.y, -1.0f, 1e-5f);
   EXPECT_FLOAT_EQ(list.light().intensity, 0.8f);
   ASSERT_EQ(list.labels().size(), 1u) << "the canvas label belongs to the UI pass";
+  ASSERT_EQ(list.ui().size(), 1u);
+  EXPECT_EQ(list.ui()[0].text->text, "250");
   const WorldLabel& l = list.labels()[0];
   EXPECT_EQ(l.text->text, "12");
   EXPECT_NEAR(l.position.x, 2.0f, 1e-5f);
   EXPECT_NEAR(l.position.y, 0.1f, 1e-5f);
   EXPECT_NEAR(l.position.z, 3.0f, 1e-5f);
   EXPECT_FLOAT_EQ(l.scale, 1.5f);
+}
+
+// A UI element of `size` canvas units centred at `at` (from the parent's centre).
+GameObject* AddUi(Scene& s, const char* name, Transform* parent, Vec2 at, Vec2 size) {
+  GameObject* o = s.CreateObject(name, parent);
+  o->AddComponent<RectTransform>()->Set(Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), at, size);
+  return o;
+}
+
+TEST(DrawList, UiComesBySortingOrderThenSceneOrderWithButtonTintsAndFills) {
+  SceneFixture f([](Scene& s) {
+    GameObject* top = s.CreateObject("Popup");  // made first, drawn last: a higher order
+    top->AddComponent<RectTransform>();
+    top->AddComponent<Canvas>()->sortingOrder = 5;
+    AddUi(s, "Panel", top->transform(), Vec2(0), Vec2(400, 300))->AddComponent<UiImage>();
+
+    GameObject* hud = s.CreateObject("Canvas");
+    hud->AddComponent<RectTransform>();
+    hud->AddComponent<Canvas>();
+    GameObject* back = AddUi(s, "Back", hud->transform(), Vec2(0), Vec2(1080, 200));
+    back->AddComponent<UiImage>()->color = Color{0.2f, 0.4f, 0.6f, 1};
+    GameObject* buy = AddUi(s, "Buy", back->transform(), Vec2(100, 0), Vec2(200, 100));
+    UiImage* face = buy->AddComponent<UiImage>();
+    face->color = Color{1, 0.5f, 1, 1};
+    Button* button = buy->AddComponent<Button>();
+    button->targetGraphic = face;
+    button->interactable = false;  // the disabled look
+    GameObject* bar = AddUi(s, "Bar", hud->transform(), Vec2(0, -400), Vec2(500, 40));
+    UiImage* fill = bar->AddComponent<UiImage>();
+    fill->type = UiImage::Type::Filled;
+    fill->fillAmount = 0.25f;
+    AddUi(s, "Hidden", hud->transform(), Vec2(0), Vec2(50, 50))->AddComponent<UiImage>();
+    s.Find("Canvas/Hidden")->SetActive(false);
+  });
+  DrawList list;
+  list.Collect(f.scene());
+  const auto& ui = list.ui();
+  ASSERT_EQ(ui.size(), 4u);
+  std::vector<std::string> order;
+  for (const UiItem& item : ui) order.push_back(item.image->gameObject()->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"Back", "Buy", "Bar", "Panel"}));
+
+  // The default screen (1080 x 1920) matches the reference: one pixel per canvas unit.
+  const UiItem& buyItem = ui[1];
+  EXPECT_NEAR(buyItem.rect.min.x, 540 + 100 - 100, 1e-3f);
+  EXPECT_NEAR(buyItem.rect.max.y, 960 + 50, 1e-3f);
+  const Color disabled = Button::Colors{}.disabled;
+  EXPECT_FLOAT_EQ(buyItem.color.r, disabled.r);
+  EXPECT_FLOAT_EQ(buyItem.color.g, 0.5f * disabled.g);
+  EXPECT_FLOAT_EQ(buyItem.color.a, disabled.a);
+  EXPECT_FLOAT_EQ(ui[0].color.b, 0.6f) << "no button, no tint";
+
+  const UiItem& barItem = ui[2];
+  EXPECT_FLOAT_EQ(barItem.fill, 0.25f);
+  EXPECT_NEAR(barItem.rect.size().x, 125.0f, 1e-3f);
+  EXPECT_NEAR(barItem.rect.min.x, 540 - 250, 1e-3f);
+  EXPECT_EQ(ui[3].sortingOrder, 5);
 }
 
 TEST(DrawList, WithoutALightTheDefaultSunShinesDownwards) {
