@@ -1,14 +1,19 @@
-// First scenes: an empty loader and an empty game scene, one named object each, so the
-// hosts can load and step a scene before the real loader and game land.
 #include "scenes/scenes.h"
+
+#include <memory>
+#include <utility>
+
+#include "scenes/content.h"
+#include "scenes/game_scene.h"
 
 namespace mp {
 
 bool RegisterScenes(Engine& engine, const SceneOptions& options, std::string& error) {
-  (void)options;
   error.clear();
-  engine.RegisterScene(0, [](Scene& scene) { scene.CreateObject("Loader"); });
-  engine.RegisterScene(1, [](Scene& scene) { scene.CreateObject("Game"); });
+  auto content = std::make_shared<GameContent>();
+  if (!LoadContent(options.contentDir, engine.log(), *content, error)) return false;
+  engine.RegisterScene(0, [](Scene& scene) { BuildLoaderScene(scene); });
+  engine.RegisterScene(1, [content](Scene& scene) { BuildGameScene(scene, *content); });
   return true;
 }
 

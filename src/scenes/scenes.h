@@ -12,8 +12,9 @@ struct SceneOptions {
   std::string contentDir = "content";  // pictures and data, relative to the working folder
 };
 
-// Registers the loader and game scenes on `engine`. Returns false with a message in
-// `error` (naming the file and the problem) when the content cannot be used.
+// Loads and checks the content folder, then registers the loader and game scenes on
+// `engine`. Problems of single levels are logged and those levels left out; returns false
+// with a message in `error` (naming the file and the problem) when nothing can be played.
 bool RegisterScenes(Engine& engine, const SceneOptions& options, std::string& error);
 
 }  // namespace mp

@@ -1,0 +1,85 @@
+#include "board/tile_data.h"
+
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/transform.h"
+#include "platform/tween.h"
+#include "platform/visuals.h"
+
+namespace mp {
+
+void TileData::SetColorNumber(int32_t number, Color color) {
+  colorNumber = number;
+  if (colorNumberText) colorNumberText->text = std::to_string(number);
+  targetColor = color;
+  colorInPaiting = color;
+}
+
+void TileData::SetAsTargetColor() {
+  if (colorNumberText) colorNumberText->gameObject()->SetActive(true);
+  if (tileRenderer) tween::Color(tileRenderer, highlightColor, kHighlightDuration);
+}
+
+Task TileData::JumpAndChangeColor() {
+  isPainted = true;
+  ChangeBlockColor();
+  co_await Jump();
+}
+
+void TileData::ChangeBlockColor() {
+  for (ParticleSystem* p : colorParticle)
+    if (p) p->startColor = targetColor;
+  for (ParticleSystem* p : particleToActivate)
+    if (p) p->gameObject()->SetActive(true);
+  // The rising combo sound (SoundManager::PlayComboIncreasingSound) is played here once the
+  // audio manager exists; it arrives with the game-state and audio issue (#4).
+  if (!tileRenderer) return;
+  Material& m = tileRenderer->material;
+  m.SetColor(targetColor);
+  // The main colour is "_Color", so this is targetColor: the tile shows it at once and the
+  // two tweens below only hold it for a second before the label goes.
+  Color end = m.GetColor(Material::kColor);
+  m.SetColor(Material::kColor, targetColor);
+  m.SetColor(Material::kColorDim, targetColor);
+  tween::Color(tileRenderer, end, Material::kColor, kColorHoldDuration);
+  tween::Color(tileRenderer, end, Material::kColorDim, kColorHoldDuration).OnComplete([this] {
+    OnColorChangeComplete();
+  });
+}
+
+void TileData::OnColorChangeComplete() {
+  GameObject* holder = LabelHolder();
+  if (!holder) return;
+  tween::Scale(holder->transform(), Vec3(0.0f), kLabelShrinkDuration).OnComplete([holder] {
+    holder->SetActive(false);
+  });
+}
+
+Task TileData::Jump() {
+  Transform* t = transform();
+  Vec3 landing = t->position();  // with the tiles' parent at the origin, local = world
+  co_await tween::LocalJump(t, landing, kJumpHeight, 1, kJumpDuration, false);
+}
+
+GameObject* TileData::LabelHolder() const {
+  if (!colorNumberText) return nullptr;
+  Transform* intermediate = colorNumberText->transform()->parent();
+  Transform* holder = intermediate ? intermediate->parent() : nullptr;
+  return holder ? holder->gameObject() : nullptr;
+}
+
+void TileData::VisitFields(FieldVisitor& v) {
+  v.Value("colorIndex", colorIndex);
+  v.Value("colorNumber", colorNumber);
+  v.Ref("colorNumberText", colorNumberText);
+  v.Value("targetColor", targetColor);
+  v.Value("highlightColor", highlightColor);
+  v.Value("colorInPaiting", colorInPaiting);
+  v.Ref("tileRenderer", tileRenderer);
+  v.Value("isPainted", isPainted);
+  v.Ref("colorParticle", colorParticle);
+  v.Ref("particleToActivate", particleToActivate);
+}
+
+}  // namespace mp

@@ -1,0 +1,73 @@
+// One pixel of the picture on the board: a small block with a number label.
+//
+// A tile is unnumbered when copied from the template, numbered by SetColorNumber, wanted
+// while its number is asked for (SetAsTargetColor: label shown, body fading to the
+// highlight colour), and painted once a paint ball lands (JumpAndChangeColor: new colour at
+// once, particles, a 0.25 s hop; the label shrinks away 1 s later). Nothing reverses a
+// state; only Jump() acts on a painted tile (the completion wave).
+//
+// The template supplies the renderer, the label hierarchy (holder -> intermediate ->
+// label), the highlight colour and the particle lists (empty lists are allowed). The
+// tiles' parent stands at the world origin without rotation or scale, so a hop ends where
+// it started.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/task.h"
+
+namespace mp {
+
+class MeshRenderer;
+class ParticleSystem;
+class Text;
+
+class TileData : public ComponentOf<TileData> {
+ public:
+  static constexpr const char* kTypeName = "TileData";
+
+  // Seconds: the hop, the colour hold before the label goes, the label's shrink, the fade
+  // to the highlight colour.
+  static constexpr float kJumpDuration = 0.25f;
+  static constexpr float kJumpHeight = 1.0f;  // world units
+  static constexpr float kColorHoldDuration = 1.0f;
+  static constexpr float kLabelShrinkDuration = 0.25f;
+  static constexpr float kHighlightDuration = 0.5f;
+
+  int32_t colorIndex = 0;           // index of the pixel's colour in TileMaker::colorsInPainting
+  int32_t colorNumber = 0;          // the number the player builds for this tile
+  Text* colorNumberText = nullptr;  // the label, two levels below its holder object
+  Color targetColor;                // the colour the tile takes when painted
+  Color highlightColor;             // what an unpainted tile fades to while wanted
+  Color colorInPaiting;             // the picture's colour; never changed after numbering
+  MeshRenderer* tileRenderer = nullptr;             // the body; its own material is recoloured
+  bool isPainted = false;                           // a paint ball has landed on the tile
+  std::vector<ParticleSystem*> colorParticle;       // start colour set to targetColor on paint
+  std::vector<ParticleSystem*> particleToActivate;  // objects shown on paint
+
+  // Stores the number and both colours and writes the number on the label. The body's
+  // colour and the label's visibility stay as they are.
+  void SetColorNumber(int32_t number, Color color);
+  // Shows the label and fades the body to highlightColor over 0.5 s.
+  void SetAsTargetColor();
+  // Marks the tile painted, recolours it and hops; completes when the hop ends (0.25 s).
+  // The colour hold and the label's shrink go on after that.
+  Task JumpAndChangeColor();
+  // Particles, combo sound, the body in targetColor at once ("_Color" and "_ColorDim"),
+  // held for 1 s by two colour tweens; the label goes when the "_ColorDim" one ends.
+  void ChangeBlockColor();
+  // Shrinks the label's holder to nothing over 0.25 s, then hides it.
+  void OnColorChangeComplete();
+  // A hop of 1 unit that lands where the tile stands; completes when it lands (0.25 s).
+  Task Jump();
+
+  // The label's holder: the parent of the label's parent (null without a label).
+  GameObject* LabelHolder() const;
+
+  void VisitFields(FieldVisitor& v) override;
+};
+
+}  // namespace mp

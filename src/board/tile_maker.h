@@ -1,0 +1,129 @@
+// The board: the single owner of the picture being painted.
+//
+// Once, before the first frame of the game scene (Start), it reads the selected level's
+// picture and builds one tile (a copy of `plainBlock`) for every pixel that is not
+// background, gives every distinct colour a number from 1 to 19, rebuilds the palette that
+// maps numbers to colours, reads the order in which the colours will be asked for, then
+// highlights the first wanted colour, hands the grid its target number, opens the tutorial
+// on a new player's first level and reports the level start to the publisher SDK.
+//
+// Invariants after Start (what the rest of the game relies on):
+// - colorsInPainting and randomColorNeedCount have the same length k <= 19; entry i of both
+//   describes the same colour; the k numbers are distinct.
+// - every tile: colorIndex indexes colorsInPainting; colorNumber ==
+//   randomColorNeedCount[colorIndex]; colorInPaiting == targetColor ==
+//   colorsInPainting[colorIndex].
+// - colorsByBlockLevel[n] == colorsInPainting[i] for every picture number n =
+//   randomColorNeedCount[i]; colorsByBlockLevel[0] is opaque white; the other entries hold
+//   the scene palette's colours in a shuffled order.
+// - colorOrderByNumberInLevel holds palette indices (a number no tile carries can appear).
+// - the tiles stand in the plane y = -0.5, one unit apart, centred on the world origin;
+//   tileDatas lists them column by column from the left, each column from the bottom up.
+//
+// Bad data never stops the game: a stored "selectedPattern" outside the level list plays
+// level 0 and rewrites the key; a level that cannot be built (no picture, more than 19
+// colours, an order naming none of its colours) logs one line and level 0 is played
+// instead; tutorial numbers that do not fit the picture log one line and the level is
+// played without the tutorial.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/level_data.h"
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/ease.h"
+#include "platform/math.h"
+
+namespace mp {
+
+class Camera;
+class GameObject;
+class Image;
+class TileData;
+class Transform;
+class UIMergeHandler;
+
+class TileMaker : public ComponentOf<TileMaker> {
+ public:
+  static constexpr const char* kTypeName = "TileMaker";
+
+  static constexpr int kMaxColors = 19;          // numbers run from 1 to 19 and are distinct
+  static constexpr int kMinPaletteSize = 20;     // numbers up to 19 index the palette
+  static constexpr double kTutorialDelay = 1.0;  // seconds from start-up to tutorial step 0
+
+  // The board of the running scene; set in Awake (before any Start runs).
+  inline static TileMaker* instance = nullptr;
+
+  // ---- the record (scene values, construction values, run-time state) ---------------
+  Color SpaceColor;                           // background of the pictures (approximately equal)
+  std::vector<Color> colorsInPainting;        // the picture's colours in scan order
+  std::vector<Color> colorsByBlockLevel;      // palette: entry n colours the number n (>= 20)
+  std::vector<int32_t> dimentions;            // [width, height] of the picture, pixels
+  GameObject* plainBlock = nullptr;           // hidden tile template; tiles go under its parent
+  std::vector<int32_t> randomColorNeedCount;  // entry i: the number of colorsInPainting[i]
+  std::vector<TileData*> tileDatas;           // every tile, in scan order
+  GameObject* paintBallParticle = nullptr;    // hidden paint ball; where every wave starts
+  Transform* coinTargetTransform = nullptr;   // marker placed behind the coin counter
+  UIMergeHandler* uiMergeHandler = nullptr;   // the grid's shared instance, taken at start
+  std::vector<int32_t> colorOrderByNumberInLevel;  // numbers in the order they are wanted
+  int32_t colorOrderCounter = 0;                   // index of the wanted entry
+  Camera* mainCamera = nullptr;                    // the engine's main camera, taken at start
+  bool tutorialActivated = false;                  // true for the whole tutorial level
+  int32_t selectedPattern = 0;        // index into levelDatas of the level being played
+  std::vector<LevelData> levelDatas;  // every level, in play order
+  bool paintedAllTiles = false;       // written by the completion check
+  int32_t finalPercentage = 0;        // match percentage of the finished picture
+  float spinDuration = 0.5f;          // level-end show: spin, seconds (each scale step half)
+  int32_t spinCount = 1;              // level-end show: full turns
+  float loopDuration = 4.0f;          // level-end show: bobbing period, seconds
+  float scaleFactor = 1.2f;           // level-end show: scale reached before the spin
+  Ease spinEaseType = Ease::OutQuad;  // level-end show: scale-up and spin
+  Ease loopEaseType = Ease::Linear;   // level-end show: bobbing
+  int32_t tutorialIndex = 0;          // current tutorial step, 0..5
+
+  // ---- operations --------------------------------------------------------------------
+  // Pixel (x, y) of level `patternNumber`'s picture (y from the bottom) as 8-bit colour.
+  Color32 GetPixelColor(int patternNumber, int x, int y) const;
+
+  // World x of column 0 (or z of row 0) for a picture `size` pixels across:
+  // -trunc(size / 2), plus 0.5 when size is even (4 -> -1.5, 5 -> -2, 1 -> 0).
+  static float GridOrigin(int size);
+  // The distinct non-background colours of a picture, in the board's scan order (column
+  // by column from the left, each from the bottom). Stops once it has found `limit`.
+  static std::vector<Color> DistinctColors(const Image& picture, Color spaceColor,
+                                           size_t limit = SIZE_MAX);
+  // Why a level cannot be built (no picture or order image, no tile, more than 19 colours,
+  // an order that names none of the picture's colours), or "" when it can.
+  static std::string FindLevelProblem(const LevelData& level, Color spaceColor);
+  // Why the tutorial's fixed numbers and order do not fit a picture of `colorCount`
+  // colours and a palette of `paletteSize` entries, or "" when they do: one distinct
+  // number in 1..19 per colour, and a non-empty order of palette indices that asks for
+  // every one of those numbers.
+  static std::string FindTutorialProblem(size_t colorCount, const std::vector<int32_t>& numbers,
+                                         const std::vector<int32_t>& order, size_t paletteSize);
+
+  void Awake() override;
+  // Builds the board (see the file comment).
+  void Start() override;
+  void OnDestroy() override;
+  void VisitFields(FieldVisitor& v) override;
+
+ private:
+  // Highlights the wanted number's tiles and shows it as the grid's target number.
+  void HighlightNextNeededColor();
+  // Opens tutorial step `tutorialIndex` (scheduled 1 s after start-up on the tutorial
+  // level).
+  void ActivateTutorial();
+
+  // Start's steps that need a word of their own.
+  bool SelectPlayableLevel();  // false: nothing can be played, the board stays empty
+  void ShufflePalette();
+  void DrawNumbers();
+  void ReadColorOrder(const LevelData& level);
+  void LogLine(const std::string& line) const;
+};
+
+}  // namespace mp

@@ -1,0 +1,119 @@
+// A tile's states and timings: numbered, wanted, painted (hop 0.25 s, label gone 1.25 s
+// after painting), and the completion hop.
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "platform/game_object.h"
+
+namespace mp {
+namespace {
+
+using testing::BoardHarness;
+using testing::Level;
+using testing::Row;
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+const Color kGreen{0.0f, 0.6f, 0.0f, 1.0f};
+
+// A board of two tiles (red, blue) with the colour order asking for blue only, so the
+// red tile is never highlighted by the start-up.
+TileMaker* StartTwoTiles(BoardHarness& h) {
+  h.levels = {Level("Two", Row({kRed, kBlue}), Row({kBlue}))};
+  h.engine.prefs().SetInt("tutorial", 1);
+  return h.Start();
+}
+
+TEST(Tile, SetColorNumberWritesTheLabelAndBothColoursButNotTheBodyOrTheLabelsVisibility) {
+  BoardHarness h;
+  TileMaker* m = StartTwoTiles(h);
+  TileData* tile = m->tileDatas[0];
+  GameObject* label = tile->colorNumberText->gameObject();
+  label->SetActive(false);
+  const Color body = tile->tileRenderer->material.color();
+  tile->SetColorNumber(7, kGreen);
+  EXPECT_EQ(tile->colorNumber, 7);
+  EXPECT_EQ(tile->colorNumberText->text, "7");
+  EXPECT_TRUE(tile->targetColor == kGreen);
+  EXPECT_TRUE(tile->colorInPaiting == kGreen);
+  EXPECT_TRUE(tile->tileRenderer->material.color() == body);
+  EXPECT_FALSE(label->activeSelf());
+}
+
+TEST(Tile, AWantedTileShowsItsLabelAndFadesToTheHighlightColourInHalfASecond) {
+  BoardHarness h;
+  TileMaker* m = StartTwoTiles(h);
+  TileData* tile = m->tileDatas[0];  // red: not wanted at start
+  GameObject* label = tile->colorNumberText->gameObject();
+  label->SetActive(false);
+  const Color before = tile->tileRenderer->material.color();
+  tile->SetAsTargetColor();
+  EXPECT_TRUE(label->activeSelf());
+  h.StepSeconds(0.25);
+  const Color midway = tile->tileRenderer->material.color();
+  EXPECT_FALSE(midway == before);
+  EXPECT_FALSE(midway == tile->highlightColor);
+  h.StepSeconds(0.3);
+  EXPECT_TRUE(tile->tileRenderer->material.color() == tile->highlightColor);
+}
+
+TEST(Tile, PaintingShowsTheColourAtOnceHopsForAQuarterSecondAndDropsTheLabelAfter125s) {
+  BoardHarness h;
+  TileMaker* m = StartTwoTiles(h);
+  TileData* tile = m->tileDatas[0];
+  const Vec3 start = tile->transform()->position();
+  GameObject* holder = tile->LabelHolder();
+  ASSERT_NE(holder, nullptr);
+  ASSERT_FALSE(tile->particleToActivate.empty());
+  tile->targetColor = kGreen;  // painted with another colour than its own
+
+  const double t0 = h.now();
+  Task hop = tile->JumpAndChangeColor();
+  EXPECT_TRUE(tile->isPainted);
+  EXPECT_TRUE(tile->tileRenderer->material.GetColor(Material::kColor) == kGreen);
+  EXPECT_TRUE(tile->tileRenderer->material.GetColor(Material::kColorDim) == kGreen);
+  for (ParticleSystem* p : tile->colorParticle) EXPECT_TRUE(p->startColor == kGreen);
+  for (ParticleSystem* p : tile->particleToActivate) EXPECT_TRUE(p->gameObject()->activeSelf());
+  EXPECT_FALSE(hop.done());
+
+  h.StepUntil(t0 + 0.125);
+  EXPECT_GT(tile->transform()->position().y, start.y + 0.25f);  // in the air
+  h.StepUntil(t0 + 0.225);
+  EXPECT_FALSE(hop.done());
+  h.StepUntil(t0 + 0.275);
+  EXPECT_TRUE(hop.done());
+  EXPECT_FLOAT_EQ(tile->transform()->position().y, start.y);
+  EXPECT_FLOAT_EQ(tile->transform()->position().x, start.x);
+  EXPECT_FLOAT_EQ(tile->transform()->position().z, start.z);
+
+  h.StepUntil(t0 + 1.2);
+  EXPECT_TRUE(holder->activeSelf());
+  EXPECT_TRUE(tile->tileRenderer->material.color() == kGreen);  // held for the second
+  h.StepUntil(t0 + 1.3);
+  EXPECT_FALSE(holder->activeSelf());
+  EXPECT_FLOAT_EQ(holder->transform()->localScale.x, 0.0f);
+  // The picture's colour is kept, so the completion check sees a mismatch.
+  EXPECT_TRUE(tile->colorInPaiting == ToColor(kRed));
+  EXPECT_FALSE(ApproxEqual(tile->colorInPaiting, tile->targetColor));
+}
+
+TEST(Tile, JumpInTheMiddleOfTheColourHoldLiftsTheTileAndLandsItWithItsColour) {
+  BoardHarness h;
+  TileMaker* m = StartTwoTiles(h);
+  TileData* tile = m->tileDatas[0];
+  const Vec3 start = tile->transform()->position();
+  Task paint = tile->JumpAndChangeColor();
+  h.StepSeconds(0.5);
+  ASSERT_TRUE(paint.done());
+  const Color painted = tile->tileRenderer->material.color();
+  Task hop = tile->Jump();
+  h.StepSeconds(0.125);
+  EXPECT_GT(tile->transform()->position().y, start.y + 0.25f);
+  h.StepSeconds(0.15);
+  EXPECT_TRUE(hop.done());
+  EXPECT_FLOAT_EQ(tile->transform()->position().y, start.y);
+  EXPECT_TRUE(tile->tileRenderer->material.color() == painted);
+}
+
+}  // namespace
+}  // namespace mp
