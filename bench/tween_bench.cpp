@@ -87,7 +87,8 @@ void BM_TweenAdvance_HandWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenAdvance_HandWritten)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
-// 100,000 tweens made in a fresh system (the pool grows as it goes).
+// 100,000 tweens made in a fresh system: the pool grows as it goes, into memory that the
+// allocator may have to fetch from the system again (first-touch page faults included).
 void BM_TweenCreate_Fresh(benchmark::State& state) {
   std::vector<float> values(kTweens, 0.0f);
   std::optional<Tweens> tweens;
@@ -114,15 +115,13 @@ void BM_TweenCreate_Reused(benchmark::State& state) {
     state.PauseTiming();
     tweens.KillAll();
     tweens.Advance(kFrame);  // frees the slots
-    uint64_t before = bench::AllocationCount();
     state.ResumeTiming();
+    uint64_t before = bench::AllocationCount();
     for (int i = 0; i < kTweens; ++i)
       tweens.Float(&values[static_cast<size_t>(i)], nullptr, EndOf(i), DurationOf(i))
           .SetEase(Ease::OutQuad);
-    benchmark::ClobberMemory();
-    state.PauseTiming();
     allocations += bench::AllocationCount() - before;
-    state.ResumeTiming();
+    benchmark::ClobberMemory();
   }
   state.counters["allocs_per_100k"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());

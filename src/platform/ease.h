@@ -76,8 +76,8 @@ const char* EaseName(Ease ease);
 // Parses a name as written by EaseName (case-sensitive). Leaves `out` alone on failure.
 bool ParseEase(std::string_view name, Ease& out);
 
-// The curves themselves, inline so that a loop over many values can switch on the
-// enumeration instead of calling through a table (see EvaluateUnclamped).
+// The curves themselves (what the table holds), inline so that a loop over many values can
+// evaluate a common curve without a call.
 namespace curves {
 
 inline constexpr float kPi = std::numbers::pi_v<float>;
@@ -228,84 +228,5 @@ inline float OutFlash(float t) { return Flash(OutQuad(t)); }
 inline float InOutFlash(float t) { return Flash(InOutQuad(t)); }
 
 }  // namespace curves
-
-// The curve of `ease` at t without clamping t (the same values as the table's functions);
-// Unset and unknown values give the linear curve.
-inline float EvaluateUnclamped(Ease ease, float t) {
-  switch (ease) {
-    case Ease::Linear:
-      return curves::Linear(t);
-    case Ease::InSine:
-      return curves::InSine(t);
-    case Ease::OutSine:
-      return curves::OutSine(t);
-    case Ease::InOutSine:
-      return curves::InOutSine(t);
-    case Ease::InQuad:
-      return curves::InQuad(t);
-    case Ease::OutQuad:
-      return curves::OutQuad(t);
-    case Ease::InOutQuad:
-      return curves::InOutQuad(t);
-    case Ease::InCubic:
-      return curves::InCubic(t);
-    case Ease::OutCubic:
-      return curves::OutCubic(t);
-    case Ease::InOutCubic:
-      return curves::InOutCubic(t);
-    case Ease::InQuart:
-      return curves::InQuart(t);
-    case Ease::OutQuart:
-      return curves::OutQuart(t);
-    case Ease::InOutQuart:
-      return curves::InOutQuart(t);
-    case Ease::InQuint:
-      return curves::InQuint(t);
-    case Ease::OutQuint:
-      return curves::OutQuint(t);
-    case Ease::InOutQuint:
-      return curves::InOutQuint(t);
-    case Ease::InExpo:
-      return curves::InExpo(t);
-    case Ease::OutExpo:
-      return curves::OutExpo(t);
-    case Ease::InOutExpo:
-      return curves::InOutExpo(t);
-    case Ease::InCirc:
-      return curves::InCirc(t);
-    case Ease::OutCirc:
-      return curves::OutCirc(t);
-    case Ease::InOutCirc:
-      return curves::InOutCirc(t);
-    case Ease::InElastic:
-      return curves::InElastic(t);
-    case Ease::OutElastic:
-      return curves::OutElastic(t);
-    case Ease::InOutElastic:
-      return curves::InOutElastic(t);
-    case Ease::InBack:
-      return curves::InBack(t);
-    case Ease::OutBack:
-      return curves::OutBack(t);
-    case Ease::InOutBack:
-      return curves::InOutBack(t);
-    case Ease::InBounce:
-      return curves::InBounce(t);
-    case Ease::OutBounce:
-      return curves::OutBounce(t);
-    case Ease::InOutBounce:
-      return curves::InOutBounce(t);
-    case Ease::Flash:
-      return curves::Flash(t);
-    case Ease::InFlash:
-      return curves::InFlash(t);
-    case Ease::OutFlash:
-      return curves::OutFlash(t);
-    case Ease::InOutFlash:
-      return curves::InOutFlash(t);
-    default:
-      return t;
-  }
-}
 
 }  // namespace mp

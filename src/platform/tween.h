@@ -71,8 +71,9 @@ class Tween {
  public:
   Tween() = default;
 
-  // Chainable settings. Ease, loops, delay and "relative" are read when the tween starts
-  // running; set them in the frame the tween is created.
+  // Chainable settings, for an active tween (otherwise they do nothing). The delay and
+  // "relative" count only before the tween starts running, so set them in the frame it is
+  // created; the ease and the loops may change while it runs.
   Tween& SetEase(Ease ease);  // Ease::Unset: Tweens::defaultEase (as it is now)
   // `loops` is the total number of cycles: 1 plays once, 3 plays three times, -1 (or any
   // negative) loops forever. 0 counts as 1.
