@@ -110,6 +110,7 @@ BENCHMARK(BM_TweenCreate_Fresh)->Unit(benchmark::kMillisecond);
 void BM_TweenCreate_Reused(benchmark::State& state) {
   std::vector<float> values(kTweens, 0.0f);
   Tweens tweens;
+  tweens.Reserve(kTweens);
   uint64_t allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
