@@ -25,7 +25,7 @@ constexpr float kTileSize = 0.94f;  // a thin gap between neighbouring tiles
 
 // The camera: 20 units above the tiles (which stand at y = -0.5), a little towards the
 // bottom of the board so the board sits in the upper part of the screen above the grid.
-constexpr Vec3 kCameraPosition{0.0f, 19.5f, -3.0f};
+constexpr Vec3 kCameraPosition{0.0f, 19.5f, -3.5f};
 // Where every paint wave starts: below the board, near the bottom of the screen.
 constexpr Vec3 kPaintBallPosition{0.0f, 1.0f, -11.0f};
 
@@ -144,20 +144,20 @@ void BuildGameScene(Scene& scene, const GameContent& content) {
   hud->AddComponent<RectTransform>()->Stretch();
   auto* ui = hud->AddComponent<UIManager>();
   GameObject* guide = UiObject(scene, "GuidePanel", hud->transform(), Vec2(0.0f, 1.0f),
-                               Vec2(170.0f, -150.0f), Vec2(260.0f, 260.0f));
+                               Vec2(130.0f, -120.0f), Vec2(200.0f, 200.0f));
   ui->imageName = UiText(scene, "GuideName", guide->transform(), Vec2(0.5f, 0.0f),
-                         Vec2(0.0f, -30.0f), Vec2(260.0f, 60.0f), 40.0f);
+                         Vec2(0.0f, -20.0f), Vec2(240.0f, 50.0f), 36.0f);
   auto* guideImage = UiObject(scene, "GuideImage", guide->transform(), Vec2(0.5f, 0.5f),
-                              Vec2(0.0f, 20.0f), Vec2(200.0f, 200.0f))
+                              Vec2(0.0f, 15.0f), Vec2(160.0f, 160.0f))
                          ->AddComponent<UiImage>();
   guideImage->raycastTarget = false;
   ui->guideImage = guideImage;
 
   GameObject* grid = UiObject(scene, "MergeGrid", canvas->transform(), Vec2(0.5f, 0.0f),
-                              Vec2(0.0f, 380.0f), Vec2(1000.0f, 700.0f));
+                              Vec2(0.0f, 340.0f), Vec2(1000.0f, 640.0f));
   auto* mergeHandler = grid->AddComponent<UIMergeHandler>();
   mergeHandler->targetNumberText =
-      UiText(scene, "TargetNumber", grid->transform(), Vec2(0.5f, 1.0f), Vec2(0.0f, 40.0f),
+      UiText(scene, "TargetNumber", grid->transform(), Vec2(0.5f, 1.0f), Vec2(0.0f, -20.0f),
              Vec2(200.0f, 120.0f), 90.0f);
   GameObject* buyButtons = UiObject(scene, "BuyButtons", grid->transform(), Vec2(0.5f, 0.0f),
                                     Vec2(0.0f, 60.0f), Vec2(1000.0f, 160.0f));
