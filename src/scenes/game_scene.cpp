@@ -1,5 +1,7 @@
 #include "scenes/game_scene.h"
 
+#include "scenes/scene_parts.h"
+
 #include "board/tile_data.h"
 #include "board/tile_maker.h"
 #include "flow/level_loader.h"
@@ -41,6 +43,8 @@ Camera* AddMainCamera(Scene& scene) {
   return camera;
 }
 
+}  // namespace
+
 GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 position,
                      Vec2 size) {
   GameObject* o = scene.CreateObject(name, parent);
@@ -60,8 +64,6 @@ Text* UiText(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec
   text->bold = true;
   return text;
 }
-
-}  // namespace
 
 GameObject* BuildTileTemplate(Scene& scene, Transform* parent) {
   GameObject* tile = scene.CreateObject("Tile", parent);
@@ -113,7 +115,11 @@ void BuildLoaderScene(Scene& scene) {
 }
 
 void BuildGameScene(Scene& scene, const GameContent& content) {
-  AddMainCamera(scene);
+  GameSceneParts parts;
+  parts.scene = &scene;
+  parts.content = &content;
+  BuildFlowPart(parts);
+  parts.camera = AddMainCamera(scene);
 
   GameObject* light = scene.CreateObject("Directional Light");
   light->transform()->SetLocalEulerAngles(Vec3(55.0f, -30.0f, 0.0f));
@@ -140,30 +146,6 @@ void BuildGameScene(Scene& scene, const GameContent& content) {
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Canvas>();
 
-  GameObject* hud = scene.CreateObject("HUD", canvas->transform());
-  hud->AddComponent<RectTransform>()->Stretch();
-  auto* ui = hud->AddComponent<UIManager>();
-  GameObject* guide = UiObject(scene, "GuidePanel", hud->transform(), Vec2(0.0f, 1.0f),
-                               Vec2(130.0f, -120.0f), Vec2(200.0f, 200.0f));
-  ui->imageName = UiText(scene, "GuideName", guide->transform(), Vec2(0.5f, 0.0f),
-                         Vec2(0.0f, -20.0f), Vec2(240.0f, 50.0f), 36.0f);
-  auto* guideImage = UiObject(scene, "GuideImage", guide->transform(), Vec2(0.5f, 0.5f),
-                              Vec2(0.0f, 15.0f), Vec2(160.0f, 160.0f))
-                         ->AddComponent<UiImage>();
-  guideImage->raycastTarget = false;
-  ui->guideImage = guideImage;
-
-  GameObject* grid = UiObject(scene, "MergeGrid", canvas->transform(), Vec2(0.5f, 0.0f),
-                              Vec2(0.0f, 340.0f), Vec2(1000.0f, 640.0f));
-  auto* mergeHandler = grid->AddComponent<UIMergeHandler>();
-  mergeHandler->targetNumberText =
-      UiText(scene, "TargetNumber", grid->transform(), Vec2(0.5f, 1.0f), Vec2(0.0f, -20.0f),
-             Vec2(200.0f, 120.0f), 90.0f);
-  GameObject* buyButtons = UiObject(scene, "BuyButtons", grid->transform(), Vec2(0.5f, 0.0f),
-                                    Vec2(0.0f, 60.0f), Vec2(1000.0f, 160.0f));
-  buyButtons->SetActive(false);  // the board shows it when its set-up ends
-  mergeHandler->buyButtonsParent = buyButtons;
-
   auto* maker = board->AddComponent<TileMaker>();
   maker->SpaceColor = content.spaceColor;
   maker->colorsByBlockLevel = content.palette;
@@ -174,6 +156,14 @@ void BuildGameScene(Scene& scene, const GameContent& content) {
   // The tutorial level's fixed numbers and order (used only while the tutorial runs).
   maker->randomColorNeedCount = content.tutorialNumbers;
   maker->colorOrderByNumberInLevel = content.tutorialOrder;
+  parts.board = board;
+  parts.tileMaker = maker;
+  parts.coinTarget = coinTarget;
+  parts.canvas = canvas->transform();
+
+  BuildHudPart(parts);
+  BuildGridPart(parts);
+  BuildRankingPart(parts);
 }
 
 }  // namespace mp
