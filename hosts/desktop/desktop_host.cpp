@@ -42,9 +42,11 @@ class FrameTimes {
     recentSum_ += seconds;
     ++recentCount_;
   }
-  // Mean of the frames since the last call (for the overlay, a few times a second).
-  double TakeRecentMean() {
+  // Mean work time of the frames since the last call, and how many there were (for the
+  // overlay, a few times a second).
+  double TakeRecentMean(int& count) {
     const double m = recentCount_ ? recentSum_ / recentCount_ : 0.0;
+    count = recentCount_;
     recentSum_ = 0.0;
     recentCount_ = 0;
     return m;
@@ -165,8 +167,8 @@ class DesktopSession {
       std::vector<std::string> lines;
       const RenderStats& s = renderer_.stats();
       char text[128];
-      std::snprintf(text, sizeof text, "%.0f fps  %.1f ms",
-                    overlayMs_ > 0 ? 1000.0 / overlayMs_ : 0.0, overlayMs_);
+      std::snprintf(text, sizeof text, "%.0f fps  %.1f ms of work a frame", overlayFps_,
+                    overlayMs_);
       lines.emplace_back(text);
       std::snprintf(text, sizeof text, "draw calls %d  meshes %d", s.drawCalls, s.instances);
       lines.emplace_back(text);
@@ -183,8 +185,11 @@ class DesktopSession {
   void EndFrame(Clock::time_point start) {
     window_.Swap();
     times_.Add(Seconds(Clock::now() - start));
-    if (Seconds(Clock::now() - overlayClock_) >= 0.25) {
-      overlayMs_ = times_.TakeRecentMean() * 1000.0;
+    const double window = Seconds(Clock::now() - overlayClock_);
+    if (window >= 0.25) {
+      int frames = 0;
+      overlayMs_ = times_.TakeRecentMean(frames) * 1000.0;
+      overlayFps_ = frames / window;
       overlayClock_ = Clock::now();
     }
   }
@@ -309,7 +314,8 @@ class DesktopSession {
   bool overlay_ = false;
   bool quit_ = false;
   FrameTimes times_;
-  double overlayMs_ = 0.0;
+  double overlayMs_ = 0.0;   // step, draw and swap, without the wait for the next frame
+  double overlayFps_ = 0.0;  // frames shown a second
   Clock::time_point overlayClock_ = Clock::now();
 };
 

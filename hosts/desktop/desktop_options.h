@@ -6,8 +6,9 @@
 //                       else ~/.local/share/mergepaint/prefs.json)
 //   --content DIR       the game's content folder (default: content)
 //   --screenshot FILE   run, write the last frame as a PNG, exit
-//   --script FILE       driver commands run in the window (docs/driver.md); with
-//                       --screenshot the picture is taken when the script ends
+//   --script FILE       driver commands run in the window (docs/driver.md), one drawn
+//                       frame per stepped frame; with --screenshot the picture is taken
+//                       when the script ends, without it play goes on with the mouse
 //   --seconds S         with --screenshot and no script: game seconds before the picture
 //                       (default 5)
 //   --overlay           start with the frame-time overlay shown (F3 toggles it)

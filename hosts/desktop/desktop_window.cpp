@@ -3,6 +3,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <csignal>
+
 #include "platform/log.h"
 #include "render/gl.h"
 
@@ -11,6 +13,11 @@ namespace mp {
 namespace {
 
 Log* g_errorLog = nullptr;  // where GLFW's error callback writes (set while a window opens)
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+// Ctrl+C or a polite kill ends the game like closing its window: the loop stops at the
+// frame's end and the engine saves the preferences on the way out.
+void OnStopSignal(int) { g_stopRequested = 1; }
 
 void OnGlfwError(int code, const char* description) {
   if (g_errorLog) g_errorLog->Writef("window: GLFW error ", code, ": ", description);
@@ -74,6 +81,8 @@ bool DesktopWindow::Open(const Settings& s, Log& log) {
   glGetIntegerv(GL_SAMPLES, &sampleBuffers);
   samples_ = sampleBuffers;
 
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   glfwSetWindowUserPointer(window_, this);
   glfwSetCursorPosCallback(window_, OnCursor);
   glfwSetMouseButtonCallback(window_, OnButton);
@@ -86,7 +95,9 @@ bool DesktopWindow::Open(const Settings& s, Log& log) {
   return true;
 }
 
-bool DesktopWindow::shouldClose() const { return !window_ || glfwWindowShouldClose(window_); }
+bool DesktopWindow::shouldClose() const {
+  return !window_ || g_stopRequested || glfwWindowShouldClose(window_);
+}
 
 void DesktopWindow::PollEvents() { glfwPollEvents(); }
 

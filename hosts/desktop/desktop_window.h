@@ -32,6 +32,7 @@ class DesktopWindow {
   // naming the reason (no display, no GL ES 3.0).
   bool Open(const Settings& settings, Log& log);
 
+  // True once the window was closed, or the program was asked to stop (Ctrl+C, SIGTERM).
   bool shouldClose() const;
   void PollEvents();
   void Swap();

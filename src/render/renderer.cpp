@@ -250,7 +250,7 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
   if (list_.camera()) {
     const ViewInfo view = MakeView(*list_.camera(), size);
     DrawMeshes(view);
-    BuildWorldSprites(scene, view);
+    BuildWorldSprites(scene, view, size);
     DrawSprites(*world_, view.viewProjection, true);
   }
 
@@ -340,7 +340,7 @@ void Renderer::DrawMeshes(const ViewInfo& view) {
   glDisable(GL_CULL_FACE);
 }
 
-void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view) {
+void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 size) {
   world_->Clear();
   const Time& clock = scene.engine().time();
   const double now = clock.time;
@@ -379,6 +379,12 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view) {
     for (const WorldLabel& l : list_.labels()) {
       const float lineHeight = l.text->characterSize * l.scale;
       if (lineHeight <= 0.0f) continue;
+      // A generous guess of the label's size (no glyph is wider than a line is tall).
+      const auto& str = l.text->text;
+      const float lines = 1.0f + static_cast<float>(std::count(str.begin(), str.end(), '\n'));
+      const Vec2 half(0.5f * lineHeight * static_cast<float>(str.size()),
+                      0.5f * lineHeight * lines);
+      if (!LabelWorthDrawing(view, l.position, half, lineHeight, size)) continue;
       LayoutText(*font_, l.text->text, lineHeight, l.text->alignment, block);
       const Vec3 origin = l.position - view.forward * (kLabelLift + kLabelLiftPerLine * lineHeight);
       world_->AddText(block, origin, view.right, view.up, Byte(l.text->color),

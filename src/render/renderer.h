@@ -6,7 +6,8 @@
 //      then transparent ones far to near; the tiles' "_Color" on top faces, "_ColorDim"
 //      on the sides, softly lit by the scene's Light
 //   3. the world's sprites in one call: trails, then sparks, then labels (camera-facing
-//      glyph quads from the font atlas), depth-tested against the meshes
+//      glyph quads from the font atlas; labels out of view or too small to read are
+//      skipped), depth-tested against the meshes
 //   4. the screen pass (no depth): the UI canvas's images (plain or with a sprite, tinted
 //      by their buttons) and texts in draw order, then the debug overlay; one draw call
 //      per run of one texture
@@ -79,7 +80,7 @@ class Renderer {
  private:
   struct Gl;
   void DrawMeshes(const ViewInfo& view);
-  void BuildWorldSprites(const Scene& scene, const ViewInfo& view);
+  void BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 size);
   void BuildUi();
   void BuildOverlay(Vec2 size);
   void DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, bool depthTest);

@@ -34,4 +34,16 @@ Vec2 ClipToScreen(Vec4 c, Vec2 size) {
   return Vec2((c.x / w + 1.0f) * 0.5f * size.x, (c.y / w + 1.0f) * 0.5f * size.y);
 }
 
+bool LabelWorthDrawing(const ViewInfo& view, Vec3 centre, Vec2 halfSize, float lineHeight,
+                       Vec2 size) {
+  const Vec4 c = ToClip(view, centre);
+  if (c.w <= 0.0f) return false;
+  // Clip units per world unit at that distance, across and up.
+  const float sx = view.projection[0][0] / c.w, sy = view.projection[1][1] / c.w;
+  if (lineHeight * sy * 0.5f * size.y < kMinLabelPixels) return false;
+  const float x = c.x / c.w, y = c.y / c.w;
+  return std::fabs(x) <= 1.0f + halfSize.x * sx && std::fabs(y) <= 1.0f + halfSize.y * sy &&
+         c.z >= -c.w && c.z <= c.w;
+}
+
 }  // namespace mp

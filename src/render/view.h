@@ -29,4 +29,13 @@ bool InsideView(Vec4 clip);
 // Pixels with the origin at the bottom-left, like Input and Camera::WorldToScreenPoint.
 Vec2 ClipToScreen(Vec4 clip, Vec2 size);
 
+// Labels smaller than this many pixels a line cannot be read and are not drawn.
+inline constexpr float kMinLabelPixels = 4.0f;
+// Whether a camera-facing label centred at `centre`, `halfSize` world units to each side
+// (across, up), is worth laying out on a framebuffer of `size` pixels: in front of the
+// camera, at least partly inside the view, and with lines of at least kMinLabelPixels
+// (`lineHeight` world units each).
+bool LabelWorthDrawing(const ViewInfo& view, Vec3 centre, Vec2 halfSize, float lineHeight,
+                       Vec2 size);
+
 }  // namespace mp

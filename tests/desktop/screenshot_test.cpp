@@ -112,7 +112,12 @@ TEST(DesktopScreenshot, TheWindowShowsTheBoardWithTheTileColoursWhereTheSceneHas
   const fs::path dir = fs::path(testing::TempDir()) / ("mp_screenshot_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path png = dir / "out.png", log = dir / "log.txt";
-  const std::string command = "xvfb-run -a -s '-screen 0 1080x1920x24' '" + program.string() +
+  // Under the sanitizers the window run skips the leak check: Mesa's software driver leaves
+  // a few allocations behind when it is unloaded, out of the game's hands. The game's own
+  // code is leak-checked by the unit tests.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0' ";
+  const std::string command = env + "xvfb-run -a -s '-screen 0 1080x1920x24' '" + program.string() +
                               "' --screenshot '" + png.string() + "' --size " +
                               std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --seed " +
                               std::to_string(kSeed) + " --prefs '" + (dir / "prefs.json").string() +

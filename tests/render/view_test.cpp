@@ -77,6 +77,29 @@ TEST(ViewConventions, ACameraLookingDownShowsWorldXToTheRightAndWorldZUp) {
   EXPECT_LT(near.z / near.w, far.z / far.w);
 }
 
+TEST(ViewConventions, LabelsOutOfViewBehindTheCameraOrTooSmallToReadAreSkipped) {
+  // 60 degrees from 20 units up: the view reaches 20 tan 30 = 11.55 units above the centre.
+  CameraFixture f(Vec3(0, 20, 0), Vec3(90, 0, 0));
+  const Vec2 screen(540, 960);
+  const ViewInfo view = MakeView(*f.camera, screen);
+  struct Case {
+    Vec3 centre;
+    float lineHeight;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 0.5f, true},      // about 21 pixels a line
+      {{0, 0, 0}, 0.05f, false},    // about 2 pixels: unreadable
+      {{0, 0, 11.3f}, 0.5f, true},  // centre just inside the top edge
+      {{0, 0, 11.7f}, 0.5f, true},  // centre outside, its lower half still shows
+      {{0, 0, 14}, 0.5f, false},    // wholly above the view
+      {{0, 40, 0}, 0.5f, false},    // behind the camera
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LabelWorthDrawing(view, c.centre, Vec2(0.5f, 0.25f), c.lineHeight, screen), c.drawn)
+        << c.centre.z << " " << c.lineHeight;
+}
+
 // Signed area on screen: negative for clockwise (y up).
 float ScreenArea(Vec2 a, Vec2 b, Vec2 c) {
   return 0.5f * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
