@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/fields.h"
+#include "platform/pool.h"
 #include "platform/task.h"
 
 namespace mp {
@@ -38,6 +39,12 @@ class Component {
   Component(const Component& other) : enabled_(other.enabled_) {}
   Component& operator=(const Component&) = delete;
   virtual ~Component();
+
+  // Components come from the engine's size-class pool (see pool.h): a board of tens of
+  // thousands of copies costs no system allocation per component, and a reloaded scene
+  // reuses the memory of the last one.
+  static void* operator new(std::size_t size) { return pool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, size); }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;

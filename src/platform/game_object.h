@@ -23,6 +23,10 @@ class GameObject {
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
 
+  // Objects come from the engine's size-class pool, like components (see pool.h).
+  static void* operator new(std::size_t size) { return pool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, size); }
+
   std::string name;
   std::string tag = "Untagged";
   int layer = 0;  // 0..31; layer 2 is "Ignore Raycast"

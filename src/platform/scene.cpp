@@ -82,33 +82,13 @@ Scene::~Scene() {
   }
   for (auto& o : objects_)
     for (auto& c : o->components_) c->routines_.clear();
-  for (GameObject* o : objects_) o->~GameObject();
+  for (GameObject* o : objects_) delete o;
   objects_.clear();
 }
 
-namespace {
-constexpr size_t kChunkObjects = 256;
-}
+GameObject* Scene::NewObject(std::string name) { return new GameObject(this, std::move(name)); }
 
-GameObject* Scene::NewObject(std::string name) {
-  void* slot;
-  if (!freeSlots_.empty()) {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    if (chunks_.empty() || chunkUsed_ == kChunkObjects) {
-      chunks_.emplace_back(new unsigned char[kChunkObjects * sizeof(GameObject)]);
-      chunkUsed_ = 0;
-    }
-    slot = chunks_.back().get() + chunkUsed_++ * sizeof(GameObject);
-  }
-  return new (slot) GameObject(this, std::move(name));
-}
-
-void Scene::FreeObject(GameObject* o) {
-  o->~GameObject();
-  freeSlots_.push_back(o);
-}
+void Scene::FreeObject(GameObject* o) { delete o; }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   GameObject* o = NewObject(std::move(name));

@@ -126,14 +126,9 @@ class Scene {
   bool tearingDown_ = false;
   Routines routines_;
   std::unique_ptr<Tweens> tweens_;
-  // Objects live in chunks of the scene's own pool (one allocation per 256 objects); a
-  // destroyed object's slot is reused after the frame's end.
   GameObject* NewObject(std::string name);
   void FreeObject(GameObject* o);
-  std::vector<GameObject*> objects_;
-  std::vector<std::unique_ptr<unsigned char[]>> chunks_;
-  size_t chunkUsed_ = 0;
-  std::vector<GameObject*> freeSlots_;
+  std::vector<GameObject*> objects_;  // owned; freed at the end of the frame they die in
   TransformList roots_;
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> updaters_;
