@@ -260,8 +260,17 @@ class DesktopSession {
           if (!c.args.empty() && !Capture(c.args[0])) return 1;
           break;
         default: {
+          // Pointer commands step frames: show the last of them. The rest only read or
+          // set state.
+          const bool steps = c.op == ScriptOp::Down || c.op == ScriptOp::Move ||
+                             c.op == ScriptOp::Up || c.op == ScriptOp::Tap ||
+                             c.op == ScriptOp::Drag;
           Driver::Result r = Driver::Result::Continue;
-          ScriptedFrame([&] { r = driver.Run(c); });
+          if (steps) {
+            ScriptedFrame([&] { r = driver.Run(c); });
+          } else {
+            r = driver.Run(c);
+          }
           if (r == Driver::Result::Failed) return 1;
           if (r == Driver::Result::Quit) {
             quit_ = true;

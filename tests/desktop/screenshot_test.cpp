@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 540, kHeight = 960;
 constexpr uint64_t kSeed = 7;
 constexpr int kFrames = 300;  // 5 s at the fixed 1/60 s the screenshot run uses
+constexpr const char* kKnownTile = "Board/Tiles/Tile(3,0)";
 
 fs::path ProgramPath() {
   std::error_code ec;
@@ -95,10 +96,16 @@ TEST(DesktopScreenshot, TheWindowShowsTheBoardWithTheTileColoursWhereTheSceneHas
   for (int i = 0; i < kFrames; ++i) engine.Step(1.0f / 60.0f);
   const Camera* camera = engine.scene()->mainCamera();
   const Vec2 screen(kWidth, kHeight);
+  // The tile docs/scene.md names in its checks; without it, the cube nearest the middle of
+  // the screen.
   const MeshRenderer* tile = nullptr;
+  if (const GameObject* named = engine.scene()->Find(kKnownTile)) {
+    const MeshRenderer* r = named->GetComponent<MeshRenderer>();
+    if (named->activeInHierarchy() && r && r->enabled()) tile = r;
+  }
   float nearest = 1e9f;
   for (const MeshRenderer* r : engine.scene()->FindObjectsOfType<MeshRenderer>()) {
-    if (!camera || r->mesh != MeshKind::Cube) continue;
+    if (tile || !camera || r->mesh != MeshKind::Cube) continue;
     const Vec3 p = camera->WorldToScreenPoint(r->transform()->position(), screen);
     const float d = glm::distance(Vec2(p), screen * 0.5f);
     if (p.z > 0.0f && d < nearest) {
@@ -106,7 +113,7 @@ TEST(DesktopScreenshot, TheWindowShowsTheBoardWithTheTileColoursWhereTheSceneHas
       tile = r;
     }
   }
-  if (!tile) GTEST_SKIP() << "the game scene shows no tiles after 5 s yet";
+  if (!camera || !tile) GTEST_SKIP() << "the game scene shows no tiles after 5 s yet";
 
   // The real window.
   const fs::path dir = fs::path(testing::TempDir()) / ("mp_screenshot_" + std::to_string(getpid()));
