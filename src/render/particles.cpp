@@ -1,8 +1,8 @@
 #include "render/particles.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/visuals.h"
@@ -89,8 +89,9 @@ const EmitterClock& EmitterClocks::Update(const ParticleSystem& ps, double now, 
   if (added || (playing && ps.playStartTime() != e.clock.playStart)) {
     e.clock.playStart = ps.playStartTime();
     e.clock.stopTime = playing ? std::numeric_limits<double>::infinity() : ps.playStartTime();
-    e.clock.seed = Hash(static_cast<uint32_t>(std::bit_cast<uint64_t>(e.clock.playStart)) ^
-                        static_cast<uint32_t>(std::bit_cast<uint64_t>(e.clock.playStart) >> 32));
+    uint64_t bits = 0;  // the start time's bits (no std::bit_cast in the web build's library)
+    std::memcpy(&bits, &e.clock.playStart, sizeof bits);
+    e.clock.seed = Hash(static_cast<uint32_t>(bits) ^ static_cast<uint32_t>(bits >> 32));
   } else if (e.playing && !playing) {
     e.clock.stopTime = now;
   }
