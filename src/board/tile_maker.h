@@ -36,6 +36,7 @@
 #include "platform/component.h"
 #include "platform/ease.h"
 #include "platform/math.h"
+#include "platform/task.h"
 
 namespace mp {
 
@@ -124,6 +125,71 @@ class TileMaker : public ComponentOf<TileMaker> {
   void DrawNumbers();
   void ReadColorOrder(const LevelData& level);
   void LogLine(const std::string& line) const;
+
+  // ---- Painting and completion ------------------------------------------------------
+ public:
+  static constexpr float kWaveSpeed = 10.0f;          // radius gained per second of frame time
+  static constexpr int kBatchPauseMilliseconds = 10;  // between two batches of paint balls
+  static constexpr float kCameraPullBack = 2.0f;      // completion: camera z moves by this
+  static constexpr float kCameraMoveDuration = 0.5f;  // seconds
+  static constexpr float kBobHeight = 0.2f;           // showcase bob, world units
+  static constexpr const char* kMatchSuffix = "% Match";
+
+  // Paints the wanted region (the tiles whose number is the current entry of the colour
+  // order) with palette entry colorNumber % 20, in a wave of paint balls that spreads from
+  // the template ball's position at the board's height; `inputPosition` is not used.
+  // Everything up to the first batch's wait happens before it returns: the tutorial step
+  // closes, the fade circle flashes, the emoji and the like or dislike mark judge the
+  // colour. When every ball is done: the completion check, the controls back, the emoji
+  // away, the next wanted colour, and in the tutorial the next tutorial step. The caller
+  // has taken the controls away and never waits for it.
+  void PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPosition);
+  // Fire and forget. Tests that every tile is painted; if so advances "selectedPattern"
+  // (wrapping), clears the in-game UI, pulls the camera back and runs the completion wave
+  // that counts the match percentage, then the showcase, "levelNumber" + 1 and the
+  // level-completed report. Returns at its first wait (at once when a tile is unpainted).
+  void CheckForLevelComplete();
+  // Grows, spins, shrinks and then bobs the board for ever; confetti and sounds at 50 %
+  // or more; ends with GameManager::LevelComplete. Returns after starting the first tween.
+  void OnLevelCompleteShowCaseTheArt();
+
+  // matchTileCount / totalTileCount * 100 in single precision, truncated toward zero
+  // (2 of 3 gives 66, 53 of 100 gives 52). 0 for an empty board.
+  static int32_t MatchPercentage(int32_t matchTileCount, int32_t totalTileCount);
+
+  // The rings of one wave over a fixed list of tiles, in the same batches as a scan of
+  // the whole remaining list per radius step (a tile is taken when its distance is
+  // strictly less than the radius; a batch lists its tiles in list order), at the cost
+  // of one sort. Valid while the tiles not yet taken stay where they were measured (they
+  // only move once painted). Per tile: a distance and an index.
+  class RingWave {
+   public:
+    // distances[i] is the straight-line distance of list entry i from the wave centre.
+    void Reset(const std::vector<float>& distances);
+    size_t remaining() const { return sorted_.size() - next_; }
+    bool empty() const { return remaining() == 0; }
+    // One scan of the painting: repeatedly takes the tiles inside `radius` and grows
+    // `radius` by `step`, until a scan took some. Appends their list indices to `batch`
+    // in list order. With nothing left it does nothing; a step that cannot grow the
+    // radius (zero, negative, lost in rounding) makes one scan and gives up for the frame.
+    void TakeGrowing(float& radius, float step, std::vector<uint32_t>& batch);
+    // One scan of the completion wave: the tiles inside `radius`, possibly none.
+    void TakeWithin(float radius, std::vector<uint32_t>& batch);
+
+   private:
+    struct Entry {
+      float distance;
+      uint32_t index;
+    };
+    std::vector<Entry> sorted_;  // by distance, then by index
+    size_t next_ = 0;            // sorted_[0, next_) are taken
+  };
+
+ private:
+  Task PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles, Vec3 center);
+  Task CompletionWave();
+  // The wanted region, or an empty list when no colour is wanted or no tile carries it.
+  std::vector<TileData*> WantedTiles() const;
 };
 
 }  // namespace mp

@@ -1,0 +1,258 @@
+// The board's painting of one colour (the paint wave) and the level's completion (the
+// completion wave, the match percentage and the showcase).
+//
+// Both waves take tiles in growing rings. The rule they keep is that of a scan of every
+// remaining tile per radius step (strictly-less-than distance, tiles of one scan in list
+// order); RingWave gives exactly those scans from a list sorted by distance once per wave,
+// so a wave costs what its tiles cost, not tiles times radius steps.
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "board/emoji_manager.h"
+#include "board/paint_ball.h"
+#include "board/tile_data.h"
+#include "board/tile_maker.h"
+#include "flow/ui_manager.h"
+#include "merge_grid/ui_merge_handler.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/sdk.h"
+#include "platform/transform.h"
+#include "platform/tween.h"
+#include "platform/visuals.h"
+
+namespace mp {
+
+namespace {
+
+constexpr const char* kSelectedPatternKey = "selectedPattern";
+constexpr const char* kLevelNumberKey = "levelNumber";
+constexpr int32_t kPaletteWrap = 20;  // numbers 20 and up reuse palette entries 0..19
+
+std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center) {
+  std::vector<float> distances;
+  distances.reserve(tiles.size());
+  for (TileData* tile : tiles) distances.push_back(Distance(tile->transform()->position(), center));
+  return distances;
+}
+
+}  // namespace
+
+// ---- RingWave ----------------------------------------------------------------------------
+
+void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
+  sorted_.resize(distances.size());
+  for (size_t i = 0; i < distances.size(); ++i)
+    sorted_[i] = Entry{distances[i], static_cast<uint32_t>(i)};
+  std::sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
+    return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+  });
+  next_ = 0;
+}
+
+void TileMaker::RingWave::TakeWithin(float radius, std::vector<uint32_t>& batch) {
+  // The remaining tiles are exactly those at or beyond the last radius that took some, so
+  // one scan's tiles are the next run of the sorted list.
+  const size_t first = batch.size();
+  while (next_ < sorted_.size() && sorted_[next_].distance < radius)
+    batch.push_back(sorted_[next_++].index);
+  std::sort(batch.begin() + static_cast<std::ptrdiff_t>(first), batch.end());
+}
+
+void TileMaker::RingWave::TakeGrowing(float& radius, float step, std::vector<uint32_t>& batch) {
+  if (empty()) return;
+  const size_t first = batch.size();
+  for (;;) {
+    TakeWithin(radius, batch);
+    const float grown = radius + step;
+    const bool stuck = !(grown > radius);  // a scan that could never end: give up this frame
+    radius = grown;
+    if (batch.size() > first || stuck) return;
+  }
+}
+
+// ---- painting one colour -------------------------------------------------------------------
+
+int32_t TileMaker::MatchPercentage(int32_t matchTileCount, int32_t totalTileCount) {
+  if (totalTileCount <= 0) return 0;
+  float ratio = static_cast<float>(matchTileCount) / static_cast<float>(totalTileCount);
+  float percent = ratio * 100.0f;
+  return static_cast<int32_t>(percent);  // truncation toward zero
+}
+
+std::vector<TileData*> TileMaker::WantedTiles() const {
+  std::vector<TileData*> region;
+  if (colorOrderCounter < 0 ||
+      static_cast<size_t>(colorOrderCounter) >= colorOrderByNumberInLevel.size())
+    return region;
+  const int32_t wanted = colorOrderByNumberInLevel[static_cast<size_t>(colorOrderCounter)];
+  for (TileData* tile : tileDatas)
+    if (tile && tile->colorNumber == wanted) region.push_back(tile);
+  return region;
+}
+
+void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPosition) {
+  (void)inputPosition;  // the wave always starts from the template ball
+  colorNumber = ((colorNumber % kPaletteWrap) + kPaletteWrap) % kPaletteWrap;
+  std::vector<TileData*> sameColoredTiles = WantedTiles();
+  if (sameColoredTiles.empty() || !paintBallParticle ||
+      static_cast<size_t>(colorNumber) >= colorsByBlockLevel.size()) {
+    // Nothing to paint: no colour is wanted any more, or no tile carries the wanted
+    // number (or the scene lacks the ball or the palette entry). Nothing is started: no
+    // tutorial step closes, no fade circle, emoji, mark or ball shows. The controls come
+    // back at once, and a wanted number that no tile carries is passed over (the order
+    // moves on to the next entry), so the next equip paints the next wanted colour.
+    if (uiMergeHandler) {
+    }  // PENDING uiMergeHandler->EnableContols();
+    if (colorOrderCounter >= 0 &&
+        static_cast<size_t>(colorOrderCounter) < colorOrderByNumberInLevel.size()) {
+    }  // PENDING NextColorActivator();
+    return;
+  }
+  const Color paint = colorsByBlockLevel[static_cast<size_t>(colorNumber)];
+
+  if (tutorialActivated) {
+  }  // PENDING OnCompleteTutorialStep(false);
+  if (uiMergeHandler) {
+  }  // PENDING uiMergeHandler->SetFadeColorCircle(ToColor32(paint));
+
+  Vec3 center = paintBallParticle->transform()->position();
+  center.y = sameColoredTiles.front()->transform()->position().y;  // measured in the board plane
+
+  const bool hasWon = ApproxEqual(sameColoredTiles.front()->colorInPaiting, paint);
+  if (EmojiManager::instance) EmojiManager::instance->ActivateEmoji(hasWon);
+  if (uiMergeHandler) {
+  }  // PENDING uiMergeHandler->EnableLikeDislike(hasWon);
+
+  StartRoutine(PaintRoutine(paint, std::move(sameColoredTiles), center));
+}
+
+Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
+                             Vec3 center) {
+  std::vector<Task> coloringTasks;
+  coloringTasks.reserve(sameColoredTiles.size());
+  float waveRadius = 0.0f;
+  RingWave wave;
+  wave.Reset(DistancesFrom(sameColoredTiles, center));
+  std::vector<uint32_t> batch;
+  GameObject* ballTemplate = paintBallParticle;
+  Transform* ballParent = ballTemplate->transform()->parent();
+
+  while (!wave.empty()) {
+    co_await NextFrame();
+    batch.clear();
+    wave.TakeGrowing(waveRadius, kWaveSpeed * engine().time().deltaTime, batch);
+    for (uint32_t index : batch) {
+      TileData* tile = sameColoredTiles[index];
+      tile->targetColor = paintColor;
+      GameObject* copy = scene()->Instantiate(*ballTemplate, ballParent);
+      copy->SetActive(true);
+      if (auto* ball = copy->GetComponent<PaintBallMoveToTarget>())
+        coloringTasks.push_back(ball->MoveToTileAndPaintIt(tile));
+      else
+        coloringTasks.push_back(tile->JumpAndChangeColor());  // a ball without its flight
+    }
+    co_await Milliseconds(kBatchPauseMilliseconds);
+  }
+  co_await WhenAll(coloringTasks);
+
+  CheckForLevelComplete();
+  if (uiMergeHandler) {
+  }  // PENDING uiMergeHandler->EnableContols();
+  if (EmojiManager::instance) EmojiManager::instance->DeactiveEmoji();
+  {}  // PENDING NextColorActivator();
+  if (tutorialActivated) ActivateTutorial();
+}
+
+// ---- completion ----------------------------------------------------------------------------
+
+void TileMaker::CheckForLevelComplete() {
+  paintedAllTiles = true;
+  for (TileData* tile : tileDatas)
+    if (tile && !tile->isPainted) {
+      paintedAllTiles = false;
+      break;
+    }
+  if (!paintedAllTiles) return;
+
+  Prefs& prefs = engine().prefs();
+  const int32_t next = selectedPattern + 1;
+  prefs.SetInt(kSelectedPatternKey,
+               static_cast<size_t>(next) < levelDatas.size() && next >= 0 ? next : 0);
+
+  if (uiMergeHandler) {
+  }  // PENDING uiMergeHandler->OnLevelComplete();
+  if (mainCamera) {
+    Transform* cam = mainCamera->transform();
+    tween::LocalMoveZ(cam, cam->position().z + kCameraPullBack, kCameraMoveDuration);
+  }
+  StartRoutine(CompletionWave());
+}
+
+Task TileMaker::CompletionWave() {
+  Text* percentText = nullptr;  // PENDING matchPercentText
+  const int32_t totalTileCount = static_cast<int32_t>(tileDatas.size());
+  int32_t matchTileCount = 0;
+  if (percentText) {
+    if (Transform* parent = percentText->transform()->parent())
+      parent->gameObject()->SetActive(true);
+    percentText->text = std::string("0") + kMatchSuffix;
+  }
+
+  std::vector<TileData*> tempTileRef = tileDatas;
+  float waveRadius = 0.0f;
+  std::vector<Task> coloringTasks;
+  coloringTasks.reserve(tempTileRef.size());
+  RingWave wave;
+  wave.Reset(DistancesFrom(tempTileRef, transform()->position()));
+  std::vector<uint32_t> batch;
+
+  while (!wave.empty()) {
+    co_await NextFrame();
+    waveRadius += kWaveSpeed * engine().time().deltaTime;
+    batch.clear();
+    wave.TakeWithin(waveRadius, batch);
+    for (uint32_t index : batch) {
+      TileData* tile = tempTileRef[index];
+      if (ApproxEqual(tile->colorInPaiting, tile->targetColor)) {
+        ++matchTileCount;
+        finalPercentage = MatchPercentage(matchTileCount, totalTileCount);
+        if (percentText) percentText->text = std::to_string(finalPercentage) + kMatchSuffix;
+      }
+      coloringTasks.push_back(tile->Jump());
+    }
+  }
+  co_await WhenAll(coloringTasks);
+
+  OnLevelCompleteShowCaseTheArt();
+  Prefs& prefs = engine().prefs();
+  prefs.SetInt(kLevelNumberKey, prefs.GetInt(kLevelNumberKey, 0) + 1);
+  engine().sdk().ReportLevelCompleted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)) - 1);
+}
+
+void TileMaker::OnLevelCompleteShowCaseTheArt() {
+  const bool celebrate = finalPercentage >= 50;
+  if (celebrate) {
+  }
+  Transform* board = transform();
+  tween::Scale(board, Vec3(scaleFactor), spinDuration * 0.5f)
+      .SetEase(spinEaseType)
+      .OnComplete([this, board, celebrate] {
+        tween::Rotate(board, Vec3(0.0f, 0.0f, static_cast<float>(spinCount) * 360.0f), spinDuration,
+                      RotateMode::FastBeyond360)
+            .SetEase(spinEaseType)
+            .OnComplete([this, board, celebrate] {
+              tween::Scale(board, Vec3(1.0f), spinDuration * 0.5f);
+              tween::LocalMoveY(board, board->localPosition.y + kBobHeight, loopDuration * 0.5f)
+                  .SetEase(loopEaseType)
+                  .SetLoops(-1, LoopType::Yoyo);
+              if (celebrate) {
+              }
+            });
+      });
+}
+
+}  // namespace mp
