@@ -1,0 +1,122 @@
+#include "merge_grid/ui_cell_data.h"
+
+#include <string>
+
+#include "board/tile_maker.h"
+#include "merge_grid/board_calls.h"
+#include "merge_grid/ui_merge_handler.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/ui.h"
+#include "platform/visuals.h"
+
+namespace mp {
+
+UIMergeHandler* UICellData::Grid() {
+  if (!uiMergeHandler) uiMergeHandler = UIMergeHandler::instance;
+  return uiMergeHandler;
+}
+
+void UICellData::SetGridColorNumber(int32_t updateNumber, bool playSound) {
+  UIMergeHandler* grid = Grid();
+  int32_t n = updateNumber;
+  if (cellType == CellType::Dustbin) n = 0;
+  if (cellType == CellType::Equip) {
+    int32_t d = n - colorNumber;
+    n = d > 0 ? d : 0;
+    // Paint before storing: the grid locks at once, and the painting sees the increase.
+    if (d >= 1 && grid) grid->PaintPixel(n);
+  }
+  colorNumber = n;
+  if (playSound) {
+    board_calls::Play(board_calls::Sound::Stars);
+    if (starParticles) {
+      starParticles->gameObject()->SetActive(false);
+      starParticles->gameObject()->SetActive(true);
+    }
+  }
+  if (colorNumberText) colorNumberText->text = std::to_string(n);
+  if (imageToColor) {
+    imageToColor->gameObject()->SetActive(n != 0);
+    if (grid) imageToColor->color = grid->GetColor(n < kColorWrap ? n : n % kColorWrap);
+  }
+}
+
+bool UICellData::CanPickUp() const {
+  const UIMergeHandler* grid = uiMergeHandler ? uiMergeHandler : UIMergeHandler::instance;
+  return colorNumber != 0 && cellType == CellType::Normal && grid && grid->canControl;
+}
+
+void UICellData::OnPointerDown(const PointerEventData& /*e*/) {
+  if (!CanPickUp() || !imageToColor) return;
+  isDragged = true;
+  // Lifted under the grid's own object so that it is drawn above every cell.
+  imageToColor->transform()->SetParent(Grid()->transform(), true);
+  board_calls::Play(board_calls::Sound::Select);
+}
+
+void UICellData::OnDrag(const PointerEventData& /*e*/) {
+  if (!CanPickUp() || !isDragged || !imageToColor) return;
+  Vec2 pointer = engine().input().pointerPosition();
+  imageToColor->transform()->SetPosition(Vec3(pointer.x, pointer.y, 0.0f));
+  targetCell = Grid()->GetClosestAvailableCell(this);
+}
+
+void UICellData::OnEndDrag(const PointerEventData& /*e*/) {
+  UIMergeHandler* grid = Grid();
+  if (cellType != CellType::Normal || !grid || !grid->canControl || !isDragged) return;
+  isDragged = false;
+  if (imageToColor) {
+    Transform* tile = imageToColor->transform();
+    tile->SetParent(contentParent, true);
+    tile->SetSiblingIndex(1);
+    if (dragRectParent) dragRectParent->anchoredPosition = Vec2(startAnchorPos.x, startAnchorPos.y);
+  }
+  grid->DisableAllAvailableIndicator();
+  if (!targetCell || targetCell == this) return;
+
+  UICellData* t = targetCell;
+  int32_t m = colorNumber;
+  board_calls::Play(board_calls::Sound::EndDragOnGrid);
+  if (t->colorNumber == 0 && t->cellType == CellType::Normal)
+    board_calls::Play(board_calls::Sound::Stars);
+  else if (t->cellType == CellType::Equip)
+    board_calls::Play(board_calls::Sound::ColorSpin);
+  if (t->cellType != CellType::Dustbin)
+    t->SetGridColorNumber(t->colorNumber + m, t->colorNumber != 0);
+  SetGridColorNumber(0, false);
+  TileMaker* board = grid->tileMaker ? grid->tileMaker : TileMaker::instance;
+  if (board && board->tutorialActivated && t->colorNumber != 0 && t->cellType != CellType::Equip)
+    board_calls::CompleteTutorialStep(*board, true);
+  if (t->cellType == CellType::Dustbin) board_calls::Play(board_calls::Sound::DustBin);
+}
+
+void UICellData::Start() {
+  if (!uiMergeHandler) uiMergeHandler = gameObject()->GetComponentInParent<UIMergeHandler>();
+  if (imageToColor) {
+    dragRectParent = imageToColor->gameObject()->GetComponent<RectTransform>();
+    if (dragRectParent)
+      startAnchorPos =
+          Vec3(dragRectParent->anchoredPosition.x, dragRectParent->anchoredPosition.y, 0.0f);
+    contentParent = imageToColor->transform()->parent();
+  }
+}
+
+void UICellData::VisitFields(FieldVisitor& v) {
+  v.Value("cellType", cellType);
+  v.Ref("uiMergeHandler", uiMergeHandler);
+  v.Ref("dragDetectorImage", dragDetectorImage);
+  v.Ref("imageToColor", imageToColor);
+  v.Ref("colorNumberText", colorNumberText);
+  v.Value("colorNumber", colorNumber);
+  v.Ref("availableIndicator", availableIndicator);
+  v.Ref("availableIndicator1", availableIndicator1);
+  v.Ref("dragRectParent", dragRectParent);
+  v.Value("startAnchorPos", startAnchorPos);
+  v.Ref("contentParent", contentParent);
+  v.Ref("targetCell", targetCell);
+  v.Value("isDragged", isDragged);
+  v.Ref("starParticles", starParticles);
+}
+
+}  // namespace mp
