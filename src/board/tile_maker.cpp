@@ -313,23 +313,6 @@ void TileMaker::ReadColorOrder(const LevelData& level) {
   }
 }
 
-void TileMaker::HighlightNextNeededColor() {
-  if (colorOrderCounter < 0 ||
-      static_cast<size_t>(colorOrderCounter) >= colorOrderByNumberInLevel.size())
-    return;
-  const int32_t n = colorOrderByNumberInLevel[static_cast<size_t>(colorOrderCounter)];
-  for (TileData* tile : tileDatas)
-    if (tile->colorNumber == n) tile->SetAsTargetColor();
-  if (uiMergeHandler) uiMergeHandler->ScaleDownNDeactivateLikeDislikeNSetNextTargetNumber(n);
-  // The combo sound's pitch is reset here (SoundManager::ResetComboPitch) once the audio
-  // manager exists (issue #4).
-}
-
-void TileMaker::ActivateTutorial() {
-  // Tutorial step `tutorialIndex` (0..5) is opened through the grid's ActivateTutorial,
-  // which arrives with the tutorial issue (#4); until then the scheduled call opens nothing.
-}
-
 void TileMaker::LogLine(const std::string& line) const { engine().log().Write(line); }
 
 void TileMaker::VisitFields(FieldVisitor& v) {

@@ -112,13 +112,26 @@ class TileMaker : public ComponentOf<TileMaker> {
   void OnDestroy() override;
   void VisitFields(FieldVisitor& v) override;
 
- private:
-  // Highlights the wanted number's tiles and shows it as the grid's target number.
-  void HighlightNextNeededColor();
-  // Opens tutorial step `tutorialIndex` (scheduled 1 s after start-up on the tutorial
-  // level).
-  void ActivateTutorial();
+  // ---- Colour order and tutorial ----------------------------------------------------
+  // The wanted number is colorOrderByNumberInLevel[colorOrderCounter]; the counter only
+  // grows, by one per painting, and once it equals the order's length nothing is wanted.
+  // The tutorial shows step tutorialIndex (0..5); "tutorial" = 1 is stored once the
+  // index passes 5. The board calls these itself (start-up, painting); they are public so
+  // that the grid and tests can drive them too.
 
+  // Highlights the tiles of the wanted number (each fades to its highlight colour), shows
+  // the number as the grid's target and resets the combo pitch. Nothing once no number
+  // is wanted.
+  void HighlightNextNeededColor();
+  // After a painting: the next entry of the order, highlighted while one is left.
+  void NextColorActivator();
+  // Shows tutorial step tutorialIndex through the grid while it is at most 5.
+  void ActivateTutorial();
+  // Closes the current step: index + 1, every buy button and hand off, the next step when
+  // activateNextStep, and "tutorial" = 1 once the index is past 5.
+  void OnCompleteTutorialStep(bool activateNextStep);
+
+ private:
   // Start's steps that need a word of their own.
   bool SelectPlayableLevel();  // false: nothing can be played, the board stays empty
   void ShufflePalette();

@@ -1,15 +1,22 @@
-// The heads-up display of the game scene. For now it holds the guide panel (the level's
-// picture name and guide picture) that the board fills at start-up; the coin counter, the
-// setting buttons, the panels and the coin-target marker join with the heads-up display
-// issue (#4).
+// The heads-up display of the game scene: the coin counter with its pulse, the sound and
+// vibration setting buttons in the stored state, the guide panel (the level's picture name
+// and guide picture, filled by the board), the panels and the match text that the end of
+// a level shows, and the screen transition played before the scene reloads. At start-up
+// it also finds the point of the 3D world behind the coin counter and moves the board's
+// coin-target marker there, so that coins can fly towards the counter.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
+#include "platform/task.h"
 
 namespace mp {
 
+class AnimationPlayer;
+class GameObject;
 class Text;
 class UiImage;
 struct UiSprite;
@@ -17,19 +24,46 @@ struct UiSprite;
 class UIManager : public ComponentOf<UIManager> {
  public:
   static constexpr const char* kTypeName = "UIManager";
+  static constexpr const char* kCoinPulseClip = "CoinTextScale";
+  static constexpr const char* kTransitionClip = "Out";
 
   // The display of the running scene; set in Awake, cleared when it goes.
   inline static UIManager* instance = nullptr;
 
-  Text* imageName = nullptr;      // the picture's name in the guide panel
-  UiImage* guideImage = nullptr;  // the guide picture in the guide panel
+  Text* coinText = nullptr;                        // the coin counter
+  AnimationPlayer* coinUpdateAnimation = nullptr;  // has "CoinTextScale"
+  AnimationPlayer* TransitionAnim = nullptr;       // has "Out", played before a reload
+  std::vector<GameObject*> soundButtons;           // [0] shown while off, [1] while on
+  std::vector<GameObject*> vibrationButtons;       // [0] shown while off, [1] while on
+  GameObject* levelCompletePanel = nullptr;        // shown by GameManager::LevelComplete
+  GameObject* gameOverPanel = nullptr;             // shown by GameManager::GameOver
+  Text* matchPercentText = nullptr;                // its parent is the percentage panel
+  Text* imageName = nullptr;                       // the picture's name in the guide panel
+  UiImage* guideImage = nullptr;                   // the guide picture in the guide panel
+  int32_t coinTargetLayer = 0;                     // layer mask the coin-target ray may hit
 
+  // Shows, of each pair, the button whose index equals the stored setting ("volume",
+  // "vibration"); a stored value other than 0 or 1 hides both buttons of its pair.
+  void UpdateSettingButton();
+  // Shows `count` in decimal and plays the counter's pulse.
+  void UpdateCoinCount(int32_t count);
   // Fills the guide panel: the name label's text and the guide image's sprite.
   void SetGuideUI(const std::string& guideText, const UiSprite& guideSprite);
 
   void Awake() override;
+  // The setting buttons, then the coin-target routine.
+  void Start() override;
   void OnDestroy() override;
   void VisitFields(FieldVisitor& v) override;
+
+  // Coin-target attempts made so far (one per frame until the first hit); for tests.
+  int32_t coinTargetAttempts() const { return coinTargetAttempts_; }
+
+ private:
+  // Each frame: a ray from the main camera through the counter's screen point against
+  // coinTargetLayer; on the first hit the marker moves there, is hidden, and it ends.
+  Task SetCoinTarget();
+  int32_t coinTargetAttempts_ = 0;
 };
 
 }  // namespace mp
