@@ -1,15 +1,11 @@
 #include "ranking/leaderboard_opener.h"
 
-#if __has_include("flow/game_manager.h")
 #include "flow/game_manager.h"
-#define MP_HAVE_GAME_MANAGER 1
-#endif
 #include "platform/game_object.h"
 
 namespace mp {
 
 void LeaderboardOpener::Update() {
-#ifdef MP_HAVE_GAME_MANAGER
   if (opened || !GameManager::instance) return;
   GameState state = GameManager::instance->gameState;
   if (state != GameState::LevelComplete && state != GameState::GameOver) return;
@@ -19,7 +15,6 @@ void LeaderboardOpener::Update() {
         if (leaderboard) leaderboard->SetActive(true);
       },
       delay);
-#endif
 }
 
 void LeaderboardOpener::VisitFields(FieldVisitor& v) {

@@ -1,9 +1,6 @@
 #include "ranking/random_opponent.h"
 
-#if __has_include("flow/game_manager.h")
 #include "flow/game_manager.h"
-#define MP_HAVE_GAME_MANAGER 1
-#endif
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -53,9 +50,7 @@ Task RandomOpponent::StartRandomTimer() {
   int32_t rank = prefs.GetInt("PlayerRank");
   prefs.SetInt("OpponentRank", engine().random().Range(rank - 20, rank + 20));
   if (info) info->ActiveOpponentInfo();
-#ifdef MP_HAVE_GAME_MANAGER
   if (GameManager::instance) GameManager::instance->gameState = GameState::Running;
-#endif
 }
 
 void RandomOpponent::GenerateAIRandomFace() {

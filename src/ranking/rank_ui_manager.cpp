@@ -1,10 +1,7 @@
 // The leaderboard list: names, gift ranks, row creation and start-up.
 #include "ranking/rank_ui_manager.h"
 
-#if __has_include("flow/game_manager.h")
 #include "flow/game_manager.h"
-#define MP_HAVE_GAME_MANAGER 1
-#endif
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/prefs.h"
@@ -133,9 +130,8 @@ void RankUIManager::OnDestroy() {
 }
 
 void RankUIManager::Start() {
-#ifdef MP_HAVE_GAME_MANAGER
-  updateRank = GameManager::instance ? GameManager::instance->updatePlayerRank : 0;
-#endif
+  // Without a game manager (a leaderboard shown on its own) the scene's value stays.
+  if (GameManager::instance) updateRank = GameManager::instance->updatePlayerRank;
   Prefs& prefs = engine().prefs();
   if (!prefs.HasKey("PlayerRank")) prefs.SetInt("PlayerRank", playerRank);
   playerRank = prefs.GetInt("PlayerRank");

@@ -1,0 +1,150 @@
+// The leaderboard scroll: climbs and falls to the new rank, the gift marker, the +1 of the
+// rows left below the player, the save of "PlayerRank" and the time to the next match.
+#include <gtest/gtest.h>
+
+#include "leaderboard_fixture.h"
+
+namespace mp::testing {
+namespace {
+
+using LeaderboardScroll = LeaderboardFixture;
+
+TEST_F(LeaderboardScroll, AClimbToOnePlaceUnderAGiftRankPassesTheGiftAndLightsTheMarker) {
+  Open({.storedRank = 19810, .storedLastRewarded = 19810, .change = 9});
+  ASSERT_GT(RunToNextMatch(), 0);
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 19801);
+  EXPECT_TRUE(giftIcon->activeSelf());
+  EXPECT_TRUE(engine.log().Contains("Get gift ..........GiftRow"));
+  // The player stands directly under row 19800; the passed gift row is below the player and
+  // every row below now reads one more.
+  const std::string order = Order();
+  EXPECT_NE(order.find("19798 19799 19800 You gift 19802 19803 19804 19805 19806"),
+            std::string::npos)
+      << order;
+  EXPECT_EQ(playerRow->GetComponent<PlayerRankInfo>()->playerRank->text, "#19801");
+  EXPECT_EQ(board->playerRank, 19801);
+}
+
+TEST_F(LeaderboardScroll, AClimbToTwoPlacesUnderAGiftRankStopsBeforeTheGift) {
+  Open({.storedRank = 19810, .storedLastRewarded = 19810, .change = 8});
+  ASSERT_GT(RunToNextMatch(), 0);
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 19802);
+  EXPECT_FALSE(giftIcon->activeSelf());
+  EXPECT_FALSE(engine.log().Contains("Get gift"));
+  const std::string order = Order();
+  EXPECT_NE(order.find("19799 19800 gift 19801 You 19803 19804"), std::string::npos) << order;
+}
+
+TEST_F(LeaderboardScroll, AFallKeepsThePassedRanksAndAddsOneToTheRowsLeftBelow) {
+  // The fall passes the player's own gift row (taken) and never lights the marker.
+  Open({.storedRank = 19799, .storedLastRewarded = 19799, .change = -6});
+  ASSERT_GT(RunToNextMatch(), 0);
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 19805);
+  EXPECT_FALSE(giftIcon->activeSelf());
+  EXPECT_FALSE(engine.log().Contains("Get gift"));
+  EXPECT_TRUE(engine.log().Contains("Continue"));
+  const std::string order = Order();
+  EXPECT_NE(order.find("19800 taken 19801 19802 19803 19804 You 19806 19807 19808"),
+            std::string::npos)
+      << order;
+  EXPECT_EQ(board->updateRankText->text, "-6");
+}
+
+TEST_F(LeaderboardScroll, ALongClimbRecyclesRowsAndPassesEveryGiftOnTheWay) {
+  Open({.storedRank = 19610, .storedLastRewarded = 19610, .change = 215});
+  ASSERT_GT(RunToNextMatch(), 0);
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 19395);
+  // Both gifts (19600, 19400) were nearest at some point; the reward is given once.
+  EXPECT_GT(engine.log().Count("Get gift"), 1);
+  EXPECT_EQ(engine.log().Count("Rank Reward"), 1);
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRankReward"), 2);
+  // The live rows stay near ten plus their gifts, and the list around the player is whole.
+  EXPECT_LE(board->playerInfoPanels.size(), 14u);
+  const std::string order = Order();
+  EXPECT_NE(order.find("19393 19394 You 19396 19397"), std::string::npos) << order;
+}
+
+TEST_F(LeaderboardScroll, AClimbWhoseUpperEndWasTakenByAGiftRowBelowStillEnds) {
+  // From 19797 the gift row under 19800 is built below the player with both ends pointing at
+  // it, so new rows of the climb appear below the player and the rows above run out; the
+  // scroll then ends at once on the stored target instead of freezing the board.
+  Open({.storedRank = 19797, .storedLastRewarded = 19797, .change = 120});
+  EXPECT_GT(RunToNextMatch(), 0);
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 19677);
+  EXPECT_EQ(playerRow->GetComponent<PlayerRankInfo>()->playerRank->text, "#19677");
+  EXPECT_TRUE(board->UpperRectTransforms.empty());
+}
+
+TEST_F(LeaderboardScroll, PlayerRankIsStoredAtTheEndOfThePauseBeforeTheLift) {
+  Open({.storedRank = 19805, .storedLastRewarded = 19805, .change = 3});
+  // 2 s after the first frame the routine resumes; until then the old rank is kept.
+  for (int frame = 2; frame < 129; ++frame) {
+    engine.Step(kFrame);
+    ASSERT_EQ(engine.prefs().GetInt("PlayerRank"), 19805) << frame;
+    ASSERT_EQ(PlayerScale(), 1.0f);
+  }
+  engine.Step(kFrame);  // the frame of the save: the first lift step ends it
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 19802);
+  EXPECT_FLOAT_EQ(PlayerScale(), 1.03f);
+  // The lift takes 11 steps and stops near 1.206.
+  for (int i = 0; i < 10; ++i) engine.Step(kFrame);
+  EXPECT_NEAR(PlayerScale(), 1.2059f, 1e-3f);
+  engine.Step(kFrame);
+  EXPECT_NEAR(PlayerScale(), 1.2059f, 1e-3f);
+}
+
+TEST_F(LeaderboardScroll, AGiftNearestBeforeAnyRowCountsAsTheRememberedRank50) {
+  // From 201 the nearest row above is the gift row of 200; with the target 51 the end test
+  // holds in the first scroll frame, before the marker could light.
+  Open({.storedRank = 201, .storedLastRewarded = 201, .change = 150});
+  ASSERT_GT(RunToNextMatch(), 0);
+  EXPECT_EQ(board->rankOfPanelNearToPlayer, 50);
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 51);
+  EXPECT_FALSE(giftIcon->activeSelf());
+  EXPECT_EQ(playerRow->GetComponent<PlayerRankInfo>()->playerRank->text, "#51");
+}
+
+TEST_F(LeaderboardScroll, AChangeOfZeroIsAClimbThatEndsInItsFirstScrollFrame) {
+  Open({.storedRank = 19805, .storedLastRewarded = 19805, .change = 0});
+  const std::string before = Rows();
+  ASSERT_GT(RunToNextMatch(), 0);
+  EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 19805);
+  EXPECT_EQ(board->rankOfPanelNearToPlayer, 19804);
+  EXPECT_FALSE(engine.log().Contains("Continue"));
+  // One scroll step of 4 units, then the rows below stepped one pitch down with +1.
+  EXPECT_EQ(Order(), "19800 gift 19801 19802 19803 19804 You 19807 19808 19809 19810 19811");
+}
+
+struct RewardTiming {
+  const char* what;
+  int32_t storedReward;  // 0: no key yet
+  int framesAfterScrollEnd;
+  const char* log;
+};
+
+class LeaderboardRewardTiming : public LeaderboardFixture,
+                                public ::testing::WithParamInterface<RewardTiming> {};
+
+TEST_P(LeaderboardRewardTiming, TheNextMatchControlsFollowTheScrollAfterTheReward) {
+  const RewardTiming& c = GetParam();
+  if (c.storedReward) engine.prefs().SetInt("PlayerRankReward", c.storedReward);
+  const bool gift = c.log != nullptr;
+  Open({.storedRank = 19810, .storedLastRewarded = 19810, .change = gift ? 9 : 8});
+  ASSERT_GT(RunToScrollEnd(), 0);
+  EXPECT_FALSE(NextMatchShown());
+  EXPECT_EQ(RunToNextMatch(), c.framesAfterScrollEnd) << c.what;
+  for (GameObject* o : nextMatch) EXPECT_TRUE(o->activeSelf());
+  if (gift) {
+    EXPECT_TRUE(engine.log().Contains(c.log));
+  }
+  EXPECT_EQ(engine.log().Count("Rank Reward"), gift ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromScrollEnd, LeaderboardRewardTiming,
+    ::testing::Values(RewardTiming{"no gift", 0, 1, nullptr},
+                      RewardTiming{"character", 2, 256 + 1, "Rank Reward : Character"},
+                      RewardTiming{"coins", 0, 320 + 1, "Rank Reward : Coin"}));
+
+}  // namespace
+}  // namespace mp::testing
