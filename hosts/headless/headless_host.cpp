@@ -13,6 +13,7 @@
 
 #include "driver.h"
 #include "platform/engine.h"
+#include "platform/event_system.h"
 #include "scenes/scenes.h"
 
 namespace mp {
@@ -186,6 +187,7 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     out.flush();  // a line printed before a crash is never lost
   });
   engine.input().SetScreenSize(o.screen);
+  InstallUiSystem(engine);  // pointer events for the canvases from the first frame
 
   SceneOptions sceneOptions;
   sceneOptions.contentDir = o.contentDir;

@@ -1,5 +1,6 @@
 #include "screen_point.h"
 
+#include "platform/canvas.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/visuals.h"
@@ -7,8 +8,16 @@
 namespace mp {
 
 bool ScreenPointOf(const GameObject* object, Vec2 screen, Vec2& point, std::string& error) {
-  // ---- UI elements (RectTransform): the UI layer extends this part. -------------------
-  // Until it lands, UI elements fall through to the camera projection below.
+  // ---- UI elements: the centre of the element's rectangle on the screen. -------------
+  if (const auto* rect = object->GetComponent<RectTransform>()) {
+    UiPlacement placement;
+    if (!ResolvePlacement(rect->transform(), placement)) {
+      error = "is a UI element outside any canvas";
+      return false;
+    }
+    point = ScreenCenter(rect);
+    return true;
+  }
 
   // ---- 3D objects: the main camera's projection of the world position. ----------------
   const Camera* camera = object->scene() ? object->scene()->mainCamera() : nullptr;
