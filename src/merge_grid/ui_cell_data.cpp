@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/tile_maker.h"
-#include "merge_grid/board_calls.h"
+#include "flow/sound_manager.h"
 #include "merge_grid/ui_merge_handler.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -11,6 +11,13 @@
 #include "platform/visuals.h"
 
 namespace mp {
+
+namespace {
+// One sound of the scene's sound manager; a scene without one plays nothing.
+void Play(void (SoundManager::*sound)()) {
+  if (SoundManager::instance) (SoundManager::instance->*sound)();
+}
+}  // namespace
 
 UIMergeHandler* UICellData::Grid() {
   if (!uiMergeHandler) uiMergeHandler = UIMergeHandler::instance;
@@ -29,7 +36,7 @@ void UICellData::SetGridColorNumber(int32_t updateNumber, bool playSound) {
   }
   colorNumber = n;
   if (playSound) {
-    board_calls::Play(board_calls::Sound::Stars);
+    Play(&SoundManager::PlayStarsSound);
     if (starParticles) {
       starParticles->gameObject()->SetActive(false);
       starParticles->gameObject()->SetActive(true);
@@ -52,7 +59,7 @@ void UICellData::OnPointerDown(const PointerEventData& /*e*/) {
   isDragged = true;
   // Lifted under the grid's own object so that it is drawn above every cell.
   imageToColor->transform()->SetParent(Grid()->transform(), true);
-  board_calls::Play(board_calls::Sound::Select);
+  Play(&SoundManager::PlaySelectSound);
 }
 
 void UICellData::OnDrag(const PointerEventData& /*e*/) {
@@ -77,18 +84,18 @@ void UICellData::OnEndDrag(const PointerEventData& /*e*/) {
 
   UICellData* t = targetCell;
   int32_t m = colorNumber;
-  board_calls::Play(board_calls::Sound::EndDragOnGrid);
+  Play(&SoundManager::PlayEndDragOnGridSound);
   if (t->colorNumber == 0 && t->cellType == CellType::Normal)
-    board_calls::Play(board_calls::Sound::Stars);
+    Play(&SoundManager::PlayStarsSound);
   else if (t->cellType == CellType::Equip)
-    board_calls::Play(board_calls::Sound::ColorSpin);
+    Play(&SoundManager::PlayColorSpinSound);
   if (t->cellType != CellType::Dustbin)
     t->SetGridColorNumber(t->colorNumber + m, t->colorNumber != 0);
   SetGridColorNumber(0, false);
   TileMaker* board = grid->tileMaker ? grid->tileMaker : TileMaker::instance;
   if (board && board->tutorialActivated && t->colorNumber != 0 && t->cellType != CellType::Equip)
-    board_calls::CompleteTutorialStep(*board, true);
-  if (t->cellType == CellType::Dustbin) board_calls::Play(board_calls::Sound::DustBin);
+    board->OnCompleteTutorialStep(true);
+  if (t->cellType == CellType::Dustbin) Play(&SoundManager::PlayDustBinSound);
 }
 
 void UICellData::Start() {

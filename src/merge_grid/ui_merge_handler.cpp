@@ -4,7 +4,6 @@
 #include <string>
 
 #include "board/tile_maker.h"
-#include "merge_grid/board_calls.h"
 #include "merge_grid/color_button.h"
 #include "merge_grid/ui_cell_data.h"
 #include "platform/animation.h"
@@ -48,8 +47,7 @@ bool UIMergeHandler::InstantiateColor(int32_t colorNumber) {
   UICellData* cell = GetEmptyCell();
   if (!cell) return false;
   cell->SetGridColorNumber(colorNumber, true);
-  if (tileMaker && tileMaker->tutorialActivated)
-    board_calls::CompleteTutorialStep(*tileMaker, true);
+  if (tileMaker && tileMaker->tutorialActivated) tileMaker->OnCompleteTutorialStep(true);
   return true;
 }
 
@@ -70,7 +68,7 @@ void UIMergeHandler::PaintPixel(int32_t colorNumber) {
     if (!glowAnimation->defaultClip.empty()) glowAnimation->Play(glowAnimation->defaultClip);
   }
   if (!tileMaker) tileMaker = TileMaker::instance;
-  if (tileMaker) board_calls::Paint(*tileMaker, colorNumber);
+  if (tileMaker) tileMaker->PaintColorAndAnimatePixel(colorNumber, Vec3(0.0f));
 }
 
 void UIMergeHandler::EnableContols() {
