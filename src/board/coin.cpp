@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/game_manager.h"
+
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
@@ -15,7 +17,9 @@ namespace mp {
 namespace {
 
 // One coin more on the player's total, with the coin sound.
-void AddOneCoin() {}
+void AddOneCoin() {
+  if (GameManager::instance) GameManager::instance->AddCoin(1, true);
+}
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include "board/paint_ball.h"
 #include "board/tile_data.h"
 #include "board/tile_maker.h"
+#include "flow/game_manager.h"
+#include "flow/sound_manager.h"
 #include "flow/ui_manager.h"
 #include "merge_grid/ui_merge_handler.h"
 #include "platform/engine.h"
@@ -31,6 +33,21 @@ namespace {
 constexpr const char* kSelectedPatternKey = "selectedPattern";
 constexpr const char* kLevelNumberKey = "levelNumber";
 constexpr int32_t kPaletteWrap = 20;  // numbers 20 and up reuse palette entries 0..19
+
+// Confetti shown (GameManager::confettiObj) and its pop sound.
+void ShowConfetti() {
+  if (GameManager* game = GameManager::instance; game && game->confettiObj)
+    game->confettiObj->SetActive(true);
+  if (SoundManager::instance) SoundManager::instance->PlayConfettiPopSound();
+}
+
+void PlayLevelCompleteSound() {
+  if (SoundManager::instance) SoundManager::instance->PlayLevelCompleteSound();
+}
+
+void EndLevelAsWon() {
+  if (GameManager::instance) GameManager::instance->LevelComplete();
+}
 
 std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center) {
   std::vector<float> distances;
@@ -105,27 +122,23 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
     // tutorial step closes, no fade circle, emoji, mark or ball shows. The controls come
     // back at once, and a wanted number that no tile carries is passed over (the order
     // moves on to the next entry), so the next equip paints the next wanted colour.
-    if (uiMergeHandler) {
-    }  // PENDING uiMergeHandler->EnableContols();
+    if (uiMergeHandler) uiMergeHandler->EnableContols();
     if (colorOrderCounter >= 0 &&
-        static_cast<size_t>(colorOrderCounter) < colorOrderByNumberInLevel.size()) {
-    }  // PENDING NextColorActivator();
+        static_cast<size_t>(colorOrderCounter) < colorOrderByNumberInLevel.size())
+      NextColorActivator();
     return;
   }
   const Color paint = colorsByBlockLevel[static_cast<size_t>(colorNumber)];
 
-  if (tutorialActivated) {
-  }  // PENDING OnCompleteTutorialStep(false);
-  if (uiMergeHandler) {
-  }  // PENDING uiMergeHandler->SetFadeColorCircle(ToColor32(paint));
+  if (tutorialActivated) OnCompleteTutorialStep(false);
+  if (uiMergeHandler) uiMergeHandler->SetFadeColorCircle(ToColor32(paint));
 
   Vec3 center = paintBallParticle->transform()->position();
   center.y = sameColoredTiles.front()->transform()->position().y;  // measured in the board plane
 
   const bool hasWon = ApproxEqual(sameColoredTiles.front()->colorInPaiting, paint);
   if (EmojiManager::instance) EmojiManager::instance->ActivateEmoji(hasWon);
-  if (uiMergeHandler) {
-  }  // PENDING uiMergeHandler->EnableLikeDislike(hasWon);
+  if (uiMergeHandler) uiMergeHandler->EnableLikeDislike(hasWon);
 
   StartRoutine(PaintRoutine(paint, std::move(sameColoredTiles), center));
 }
@@ -160,10 +173,9 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
   co_await WhenAll(coloringTasks);
 
   CheckForLevelComplete();
-  if (uiMergeHandler) {
-  }  // PENDING uiMergeHandler->EnableContols();
+  if (uiMergeHandler) uiMergeHandler->EnableContols();
   if (EmojiManager::instance) EmojiManager::instance->DeactiveEmoji();
-  {}  // PENDING NextColorActivator();
+  NextColorActivator();
   if (tutorialActivated) ActivateTutorial();
 }
 
@@ -183,8 +195,7 @@ void TileMaker::CheckForLevelComplete() {
   prefs.SetInt(kSelectedPatternKey,
                static_cast<size_t>(next) < levelDatas.size() && next >= 0 ? next : 0);
 
-  if (uiMergeHandler) {
-  }  // PENDING uiMergeHandler->OnLevelComplete();
+  if (uiMergeHandler) uiMergeHandler->OnLevelComplete();
   if (mainCamera) {
     Transform* cam = mainCamera->transform();
     tween::LocalMoveZ(cam, cam->position().z + kCameraPullBack, kCameraMoveDuration);
@@ -193,7 +204,7 @@ void TileMaker::CheckForLevelComplete() {
 }
 
 Task TileMaker::CompletionWave() {
-  Text* percentText = nullptr;  // PENDING matchPercentText
+  Text* percentText = UIManager::instance ? UIManager::instance->matchPercentText : nullptr;
   const int32_t totalTileCount = static_cast<int32_t>(tileDatas.size());
   int32_t matchTileCount = 0;
   if (percentText) {
@@ -235,8 +246,7 @@ Task TileMaker::CompletionWave() {
 
 void TileMaker::OnLevelCompleteShowCaseTheArt() {
   const bool celebrate = finalPercentage >= 50;
-  if (celebrate) {
-  }
+  if (celebrate) ShowConfetti();
   Transform* board = transform();
   tween::Scale(board, Vec3(scaleFactor), spinDuration * 0.5f)
       .SetEase(spinEaseType)
@@ -249,8 +259,8 @@ void TileMaker::OnLevelCompleteShowCaseTheArt() {
               tween::LocalMoveY(board, board->localPosition.y + kBobHeight, loopDuration * 0.5f)
                   .SetEase(loopEaseType)
                   .SetLoops(-1, LoopType::Yoyo);
-              if (celebrate) {
-              }
+              if (celebrate) PlayLevelCompleteSound();
+              EndLevelAsWon();
             });
       });
 }

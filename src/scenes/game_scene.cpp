@@ -2,6 +2,11 @@
 
 #include "scenes/scene_parts.h"
 
+#include <string>
+
+#include "board/coin.h"
+#include "board/emoji_manager.h"
+#include "board/paint_ball.h"
 #include "board/tile_data.h"
 #include "board/tile_maker.h"
 #include "flow/level_loader.h"
@@ -30,6 +35,10 @@ constexpr float kTileSize = 0.94f;  // a thin gap between neighbouring tiles
 constexpr Vec3 kCameraPosition{0.0f, 19.5f, -3.5f};
 // Where every paint wave starts: below the board, near the bottom of the screen.
 constexpr Vec3 kPaintBallPosition{0.0f, 1.0f, -11.0f};
+constexpr Color kCoinColor{1.0f, 0.80f, 0.22f, 1.0f};
+constexpr Color kCoinColorDim{0.85f, 0.58f, 0.10f, 1.0f};
+constexpr Color kWinEmojiColor{1.0f, 0.84f, 0.30f, 1.0f};
+constexpr Color kLoseEmojiColor{0.62f, 0.74f, 0.95f, 1.0f};
 
 Camera* AddMainCamera(Scene& scene) {
   GameObject* o = scene.CreateObject("Main Camera");
@@ -109,6 +118,94 @@ GameObject* BuildTileTemplate(Scene& scene, Transform* parent) {
   return tile;
 }
 
+namespace {
+
+// A gold coin: hidden template, copied above every tile painted in its true colour; it
+// flies to the coin-target marker.
+GameObject* BuildCoinTemplate(Scene& scene, Transform* target) {
+  GameObject* coin = scene.CreateObject("Coin");
+  coin->transform()->localScale = Vec3(0.6f, 0.08f, 0.6f);
+  auto* body = coin->AddComponent<MeshRenderer>();
+  body->mesh = MeshKind::Cylinder;
+  body->material.SetColor(Material::kColor, kCoinColor);
+  body->material.SetColor(Material::kColorDim, kCoinColorDim);
+  coin->AddComponent<CoinMoveToTarget>()->target = target;
+  coin->SetActive(false);
+  return coin;
+}
+
+// The paint ball: hidden template where every wave starts; a white sphere with a trail and
+// sparkles, all recoloured with the paint at launch.
+GameObject* BuildPaintBallTemplate(Scene& scene, GameObject* coin) {
+  GameObject* ball = scene.CreateObject("PaintBall");
+  ball->transform()->localPosition = kPaintBallPosition;
+  ball->transform()->localScale = Vec3(0.35f);
+  auto* ballRenderer = ball->AddComponent<MeshRenderer>();
+  ballRenderer->mesh = MeshKind::Sphere;
+  ballRenderer->material.SetColor(Material::kColor, Color::White());
+  auto* trail = ball->AddComponent<TrailRenderer>();
+  trail->time = 0.25f;
+  trail->startWidth = 0.3f;
+  GameObject* sparkles = scene.CreateObject("Sparkles", ball->transform());
+  auto* stars = sparkles->AddComponent<ParticleSystem>();
+  stars->burstCount = 0;
+  stars->emissionRate = 24.0f;
+  stars->loop = true;
+  stars->startSpeed = 0.6f;
+  stars->startLifetime = 0.35f;
+  stars->startSize = 0.07f;
+  auto* flight = ball->AddComponent<PaintBallMoveToTarget>();
+  flight->paintBallMesh = ballRenderer;
+  flight->trailRenderer = trail;
+  flight->starParticles = {stars};
+  flight->coin = coin;
+  ball->SetActive(false);
+  return ball;
+}
+
+// The effect spawner: a small burst template and the coin template.
+void BuildParticleManager(Scene& scene, GameObject* coin) {
+  GameObject* spawner = scene.CreateObject("ParticleManager");
+  GameObject* burst = scene.CreateObject("Sparkle", spawner->transform());
+  auto* effect = burst->AddComponent<ParticleSystem>();
+  effect->burstCount = 12;
+  effect->startLifetime = 0.5f;
+  burst->SetActive(false);
+  auto* manager = spawner->AddComponent<ParticleManager>();
+  manager->particle = burst;
+  manager->coin = coin;
+}
+
+// The emoji above the board: three happy and three unhappy faces under a parent that
+// starts shrunk to nothing.
+void BuildEmoji(Scene& scene, Transform* canvas) {
+  GameObject* root = scene.CreateObject("Emoji", canvas);
+  root->AddComponent<RectTransform>()->Stretch();
+  auto* emoji = root->AddComponent<EmojiManager>();
+  GameObject* parent = UiObject(scene, "EmojiParent", root->transform(), Vec2(0.85f, 0.78f),
+                                Vec2(0.0f), Vec2(160.0f, 160.0f));
+  parent->transform()->localScale = Vec3(0.0f);
+  emoji->animationParent = parent->transform();
+  const char* const wins[] = {":D", ":)", "^_^"};
+  const char* const losses[] = {":(", ":/", "x_x"};
+  auto face = [&](const std::string& name, const char* text, Color color) {
+    GameObject* o =
+        UiObject(scene, name.c_str(), parent->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(150.0f));
+    auto* disc = o->AddComponent<UiImage>();
+    disc->color = color;
+    disc->raycastTarget = false;
+    UiText(scene, "Face", o->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(150.0f), 64.0f)->text = text;
+    o->SetActive(false);
+    return o;
+  };
+  for (int i = 0; i < 3; ++i) {
+    emoji->winEmojis.push_back(face("WinEmoji" + std::to_string(i), wins[i], kWinEmojiColor));
+    emoji->loseEmojis.push_back(face("LoseEmoji" + std::to_string(i), losses[i], kLoseEmojiColor));
+  }
+}
+
+}  // namespace
+
 void BuildLoaderScene(Scene& scene) {
   AddMainCamera(scene);
   scene.CreateObject("Loader")->AddComponent<LevelLoader>();
@@ -130,21 +227,16 @@ void BuildGameScene(Scene& scene, const GameContent& content) {
   GameObject* tiles = scene.CreateObject("Tiles", board->transform());
   GameObject* tileTemplate = BuildTileTemplate(scene, tiles->transform());
 
-  GameObject* ball = scene.CreateObject("PaintBall");
-  ball->transform()->localPosition = kPaintBallPosition;
-  ball->transform()->localScale = Vec3(0.35f);
-  auto* ballRenderer = ball->AddComponent<MeshRenderer>();
-  ballRenderer->mesh = MeshKind::Sphere;
-  ballRenderer->material.SetColor(Material::kColor, Color::White());
-  ball->AddComponent<TrailRenderer>();
-  ball->SetActive(false);
-
   GameObject* coinTarget = scene.CreateObject("CoinTarget");
+  GameObject* coin = BuildCoinTemplate(scene, coinTarget->transform());
+  GameObject* ball = BuildPaintBallTemplate(scene, coin);
+  BuildParticleManager(scene, coin);
 
   // UI: a screen-space canvas (canvas units, 1080 x 1920 reference, scaled to the screen).
   GameObject* canvas = scene.CreateObject("Canvas");
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Canvas>();
+  BuildEmoji(scene, canvas->transform());
 
   auto* maker = board->AddComponent<TileMaker>();
   maker->SpaceColor = content.spaceColor;
