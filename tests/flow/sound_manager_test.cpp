@@ -1,0 +1,98 @@
+// The sound: every effect on its source at its volume, the sound setting over the scene's
+// sources with the quiet ambient source, and the combo pitch.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow_fixture.h"
+
+namespace mp {
+namespace {
+
+using testing::FlowHarness;
+
+TEST(SoundManagerEffects, EachOperationPlaysItsClipOnceOnItsSourceAtItsVolume) {
+  struct Case {
+    void (SoundManager::*play)();
+    const char* clip;
+    const char* source;
+    float volume;
+  } cases[] = {
+      {&SoundManager::PlayLevelCompleteSound, "levelComplete", "Audio/Effects", 0.5f},
+      {&SoundManager::PlayGameOverSound, "gameover", "Audio/Effects", 1.0f},
+      {&SoundManager::PlayStarsSound, "stars", "Audio/Effects", 0.25f},
+      {&SoundManager::PlayCoinSound, "coin", "Audio/Effects", 0.05f},
+      {&SoundManager::PlaySelectSound, "select", "Audio/Effects", 0.3f},
+      {&SoundManager::PlayEndDragOnGridSound, "endDrag", "Audio/Effects", 0.25f},
+      {&SoundManager::PlayColorSpinSound, "colorSpin", "Audio/Effects", 0.5f},
+      {&SoundManager::PlayDustBinSound, "dustBin", "Audio/Effects", 0.5f},
+      {&SoundManager::PlayConfettiPopSound, "confettiPop", "Audio/Effects", 1.0f},
+      {&SoundManager::PlayComboIncreasingSound, "combo", "Audio/Combo", 0.1f},
+  };
+  FlowHarness h;
+  h.Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip);
+    const size_t before = h.played().size();
+    (h.sound().*c.play)();
+    ASSERT_EQ(h.played().size(), before + 1);
+    const PlayedSound& p = h.played().back();
+    EXPECT_EQ(p.clip, c.clip);
+    EXPECT_EQ(p.source, c.source);
+    EXPECT_FLOAT_EQ(p.volumeScale, c.volume);
+    EXPECT_TRUE(p.oneShot);
+  }
+  const size_t before = h.played().size();
+  h.sound().PlayWooshSound();
+  h.sound().PlaySearchingSound();
+  EXPECT_EQ(h.played().size(), before);
+}
+
+TEST(SoundManagerSetting, TheStoredVolumeReachesEverySourceButTheAmbientStaysQuiet) {
+  for (int stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    FlowHarness h;
+    h.prefs().SetInt("volume", stored);
+    h.Start();
+    ASSERT_EQ(h.sound().allAudioSource.size(), 4u);  // Effects, Combo, Nature, Music
+    EXPECT_FLOAT_EQ(h.Source("Audio/Effects")->volume, static_cast<float>(stored));
+    EXPECT_FLOAT_EQ(h.Source("Audio/Combo")->volume, static_cast<float>(stored));
+    EXPECT_FLOAT_EQ(h.Source("Audio/Music")->volume, static_cast<float>(stored));
+    EXPECT_FLOAT_EQ(h.Source("Audio/Nature")->volume, 0.1f);
+
+    // A source made during play is not the setting's.
+    auto* late = h.scene().CreateObject("Late")->AddComponent<AudioSource>();
+    late->volume = 0.7f;
+    h.game().ToggleSound();
+    const float on = stored == 0 ? 1.0f : 0.0f;
+    EXPECT_FLOAT_EQ(h.Source("Audio/Effects")->volume, on);
+    EXPECT_FLOAT_EQ(h.Source("Audio/Nature")->volume, on);  // full, not 0.1, once toggled
+    EXPECT_FLOAT_EQ(late->volume, 0.7f);
+  }
+}
+
+TEST(SoundManagerCombo, EachTileRaisesThePitchByOneStepAndANewColourResetsIt) {
+  FlowHarness h;
+  h.Start();
+  AudioSource* combo = h.Source("Audio/Combo");
+  EXPECT_FLOAT_EQ(combo->pitch, 1.0f);
+  for (int i = 1; i <= 10; ++i) {
+    h.sound().PlayComboIncreasingSound();
+    EXPECT_NEAR(h.played().back().pitch, 1.0f + 0.01f * static_cast<float>(i), 1e-5f);
+  }
+  EXPECT_NEAR(combo->pitch, 1.10f, 1e-5f);
+  h.sound().ResetComboPitch();
+  EXPECT_FLOAT_EQ(combo->pitch, 1.0f);
+  h.sound().PlayComboIncreasingSound();
+  EXPECT_NEAR(h.played().back().pitch, 1.01f, 1e-5f);
+
+  // Without its clip the combo is silent and the pitch stays.
+  h.sound().comboIncreasingSound = nullptr;
+  const size_t before = h.played().size();
+  h.sound().PlayComboIncreasingSound();
+  EXPECT_EQ(h.played().size(), before);
+  EXPECT_NEAR(combo->pitch, 1.01f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace mp
