@@ -47,7 +47,8 @@ bool UIMergeHandler::InstantiateColor(int32_t colorNumber) {
   UICellData* cell = GetEmptyCell();
   if (!cell) return false;
   cell->SetGridColorNumber(colorNumber, true);
-  if (tileMaker && tileMaker->tutorialActivated) tileMaker->OnCompleteTutorialStep(true);
+  TileMaker* board = tileMaker ? tileMaker : TileMaker::instance;
+  if (board && board->tutorialActivated) board->OnCompleteTutorialStep(true);
   return true;
 }
 
