@@ -218,7 +218,7 @@ void UiImage::VisitFields(FieldVisitor& v) {
   v.Value("color", color);
   v.Value("sprite", sprite.name);
   v.Value("raycastTarget", raycastTarget);
-  v.Value("type", type);
+  v.Value("imageType", type);  // "type" names the component kind in dumps
   v.Value("fillAmount", fillAmount);
 }
 
