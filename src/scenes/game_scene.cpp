@@ -255,6 +255,7 @@ void BuildGameScene(Scene& scene, const GameContent& content) {
 
   BuildHudPart(parts);
   BuildGridPart(parts);
+  BuildStacksPart(parts);
   BuildRankingPart(parts);
 }
 

@@ -3,6 +3,7 @@
 //   board  (game_scene.cpp)     camera, light, board, tile and paint-ball templates, canvas
 //   hud    (hud_scene.cpp)      the heads-up display under the canvas
 //   grid   (grid_scene.cpp)     the merge grid, its cells, buy buttons and tutorial hands
+//   stacks (stacks_scene.cpp)   the 3D block stacks, the merged block and the drop area
 //   ranking (ranking_scene.cpp) the opponent panels and the leaderboard
 // Each part creates its own objects and wires them; parts reach each other's objects only
 // through the fields of GameSceneParts (filled in as the parts are built) or, at run time,
@@ -38,6 +39,7 @@ struct GameSceneParts {
 void BuildFlowPart(GameSceneParts& parts);
 void BuildHudPart(GameSceneParts& parts);
 void BuildGridPart(GameSceneParts& parts);
+void BuildStacksPart(GameSceneParts& parts);
 void BuildRankingPart(GameSceneParts& parts);
 
 // Small helpers for UI objects (canvas units; anchors and pivot 0..1).
