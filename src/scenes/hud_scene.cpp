@@ -140,14 +140,14 @@ void BuildHudPart(GameSceneParts& parts) {
   GameObject* settings = UiObject(scene, "Settings", hud->transform(), Vec2(1.0f, 1.0f),
                                   Vec2(-170.0f, -220.0f), Vec2(260.0f, 120.0f));
   Transform* s = settings->transform();
-  ui->soundButtons = {SettingButton(scene, "SoundOff", s, Vec2(-65.0f, 0.0f), kButtonOff,
-                                    "Sound\noff", &GameManager::ToggleSound),
-                      SettingButton(scene, "SoundOn", s, Vec2(-65.0f, 0.0f), kButtonOn, "Sound\non",
+  ui->soundButtons = {SettingButton(scene, "SoundOff", s, Vec2(-65.0f, 0.0f), kButtonOff, "Muted",
+                                    &GameManager::ToggleSound),
+                      SettingButton(scene, "SoundOn", s, Vec2(-65.0f, 0.0f), kButtonOn, "Sound",
                                     &GameManager::ToggleSound)};
   ui->vibrationButtons = {SettingButton(scene, "VibrationOff", s, Vec2(65.0f, 0.0f), kButtonOff,
-                                        "Buzz\noff", &GameManager::ToggleVibration),
+                                        "Still", &GameManager::ToggleVibration),
                           SettingButton(scene, "VibrationOn", s, Vec2(65.0f, 0.0f), kButtonOn,
-                                        "Buzz\non", &GameManager::ToggleVibration)};
+                                        "Buzz", &GameManager::ToggleVibration)};
 
   // Guide panel, top left: the picture's name and its guide picture.
   GameObject* guide = UiObject(scene, "GuidePanel", hud->transform(), Vec2(0.0f, 1.0f),

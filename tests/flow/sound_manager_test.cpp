@@ -2,9 +2,12 @@
 // sources with the quiet ambient source, and the combo pitch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "flow_fixture.h"
+#include "scenes/sounds.h"
 
 namespace mp {
 namespace {
@@ -92,6 +95,31 @@ TEST(SoundManagerCombo, EachTileRaisesThePitchByOneStepAndANewColourResetsIt) {
   h.sound().PlayComboIncreasingSound();
   EXPECT_EQ(h.played().size(), before);
   EXPECT_NEAR(combo->pitch, 1.01f, 1e-5f);
+}
+
+TEST(GameSoundClips, EveryClipIsShortAudibleAndWithinRangeAndTheAmbientLoopHasNoSeam) {
+  const GameSounds& s = BuiltInSounds();
+  const AudioClipPtr clips[] = {s.levelComplete, s.gameover,    s.comboNote,     s.stars,
+                                s.coin,          s.select,      s.endDragOnGrid, s.colorSpin,
+                                s.dustBin,       s.confettiPop, s.ambient};
+  for (const AudioClipPtr& clip : clips) {
+    ASSERT_NE(clip, nullptr);
+    SCOPED_TRACE(clip->name);
+    EXPECT_FALSE(clip->name.empty());
+    EXPECT_GT(clip->length(), 0.05f);
+    EXPECT_LE(clip->length(), 4.0f);
+    float peak = 0.0f;
+    for (float x : clip->samples) peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LE(peak, 1.0f);
+  }
+  // Looping, the last sample runs into the first: that step is no bigger than the
+  // largest step between neighbours inside the clip.
+  const std::vector<float>& a = s.ambient->samples;
+  float largest = 0.0f;
+  for (size_t i = 1; i < a.size(); ++i) largest = std::max(largest, std::fabs(a[i] - a[i - 1]));
+  EXPECT_LE(std::fabs(a.front() - a.back()), largest);
+  EXPECT_EQ(&BuiltInSounds(), &s);  // made once and shared
 }
 
 }  // namespace
