@@ -195,9 +195,9 @@ void BuildVersusPanel(Scene& scene, Transform* root) {
   search->VSPanelAnimation = out;
 
   GameObject* you =
-      UiObject(scene, "You", panel->transform(), Vec2(0.5f), Vec2(0.0f, 450.0f), Vec2(320.0f));
+      UiObject(scene, "You", panel->transform(), Vec2(0.5f), Vec2(-80.0f, 290.0f), Vec2(300.0f));
   AddImage(you, kCardColor, false);
-  Label(scene, "Name", you->transform(), Vec2(200.0f, 0.0f), Vec2(200.0f, 70.0f), 56.0f, "You");
+  Label(scene, "Name", you->transform(), Vec2(270.0f, 0.0f), Vec2(200.0f, 70.0f), 56.0f, "You");
   for (int i = 0; i < kFaceCount; ++i) {
     GameObject* face = Face(scene, "PlayerFace" + std::to_string(i), you->transform(), i, 260.0f);
     face->SetActive(i == 0);
@@ -206,12 +206,12 @@ void BuildVersusPanel(Scene& scene, Transform* root) {
   Label(scene, "VS", panel->transform(), Vec2(0.0f, 40.0f), Vec2(300.0f, 150.0f), 120.0f, "VS",
         kCoinColor);
   GameObject* opponent = UiObject(scene, "Opponent", panel->transform(), Vec2(0.5f),
-                                  Vec2(0.0f, -220.0f), Vec2(300.0f));
+                                  Vec2(0.0f, -190.0f), Vec2(300.0f));
   AddImage(opponent, kCardColor, false);
   for (int i = 0; i < kFaceCount; ++i)
     search->AIfaces.push_back(
         Face(scene, "Face" + std::to_string(i), opponent->transform(), i, 260.0f));
-  search->opponentNameText = Label(scene, "OpponentName", panel->transform(), Vec2(0.0f, -440.0f),
+  search->opponentNameText = Label(scene, "OpponentName", panel->transform(), Vec2(0.0f, -390.0f),
                                    Vec2(600.0f, 80.0f), 60.0f, "");
   search->searchingText = Label(scene, "Searching", panel->transform(), Vec2(0.0f, -500.0f),
                                 Vec2(900.0f, 80.0f), 56.0f, "SEARCHING OPPONENT...");
