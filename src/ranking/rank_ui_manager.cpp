@@ -70,8 +70,15 @@ void RankUIManager::InstantiatePanel(int32_t rank, float pos, bool setUpperAndLo
     lowerLastAddedPanelScore = rank;
   if (setUpperAndLowerRef) upperLastPanelTransform = lowerLastPanelTransform = rect;
   AppendBySide(*this, rect);
-  if (giftedLeaderboard && rank <= kGiftLimitBelow && pos < 0.0f && IsGiftRank(rank))
+  // The gift row under a row below the player becomes the new lower end only. (Pointing the
+  // upper end at it too, as a plain "both ends" reference would, sends the rows of a later
+  // climb below the player and garbles the list whenever one of the five rows below the
+  // player is a gift rank, i.e. from ranks ending in 95..99 of each 200.)
+  if (giftedLeaderboard && rank <= kGiftLimitBelow && pos < 0.0f && IsGiftRank(rank)) {
+    RectTransform* upper = upperLastPanelTransform;
     InstantiateGiftPanel(rank, pos - kPitch, true);
+    upperLastPanelTransform = upper;
+  }
 }
 
 void RankUIManager::InstantiateGiftPanel(int32_t rank, float pos, bool setUpperAndLowerRef) {

@@ -101,19 +101,19 @@ TEST_F(LeaderboardList, RowsShowHashAndRankWithItsSignANameAndAFlag) {
   EXPECT_TRUE(you->flagImage->sprite.empty());  // the player's row keeps its own flag
 }
 
-TEST_F(LeaderboardList, AGiftRowBuiltBelowThePlayerBecomesTheReferenceOfBothEnds) {
+TEST_F(LeaderboardList, AGiftRowBuiltBelowThePlayerBecomesTheLowerEndOnly) {
   Open({.storedRank = 19795, .storedLastRewarded = 19795, .gifted = false});
   EXPECT_EQ(Label(board->upperLastPanelTransform), "19790");
   EXPECT_EQ(Label(board->lowerLastPanelTransform), "19800");
   EXPECT_EQ(board->upperLastAddedPanelScore, 19790);
   EXPECT_EQ(board->lowerLastAddedPanelScore, 19800);
 
-  // With gifts on, the gift row under 19800 (the fifth row below) is made with both ends
-  // pointing at it; the lower end stays there and the upper end is not set again.
+  // With gifts on, the gift row under 19800 (the fifth row below) is the new lower end; the
+  // upper end stays on the top row, so a later climb adds its rows above the player.
   Open({.storedRank = 19795, .storedLastRewarded = 19795});
   EXPECT_EQ(Label(board->lowerLastPanelTransform), "taken");
   EXPECT_EQ(Y(board->lowerLastPanelTransform), -300.0f);
-  EXPECT_EQ(board->upperLastPanelTransform, board->lowerLastPanelTransform);
+  EXPECT_EQ(Label(board->upperLastPanelTransform), "19790");
 }
 
 struct ChangeCase {

@@ -64,15 +64,16 @@ TEST_F(LeaderboardScroll, ALongClimbRecyclesRowsAndPassesEveryGiftOnTheWay) {
   EXPECT_NE(order.find("19393 19394 You 19396 19397"), std::string::npos) << order;
 }
 
-TEST_F(LeaderboardScroll, AClimbWhoseUpperEndWasTakenByAGiftRowBelowStillEnds) {
-  // From 19797 the gift row under 19800 is built below the player with both ends pointing at
-  // it, so new rows of the climb appear below the player and the rows above run out; the
-  // scroll then ends at once on the stored target instead of freezing the board.
+TEST_F(LeaderboardScroll, AClimbFromJustBelowAGiftRankKeepsTheRowsAboveThePlayer) {
+  // From 19797 the gift row under 19800 is among the rows built below the player; it must not
+  // take the list's upper end, or the climb's new rows would appear below the player.
   Open({.storedRank = 19797, .storedLastRewarded = 19797, .change = 120});
   EXPECT_GT(RunToNextMatch(), 0);
   EXPECT_EQ(engine.prefs().GetInt("PlayerRank"), 19677);
   EXPECT_EQ(playerRow->GetComponent<PlayerRankInfo>()->playerRank->text, "#19677");
-  EXPECT_TRUE(board->UpperRectTransforms.empty());
+  const std::string order = Order();
+  EXPECT_NE(order.find("19674 19675 19676 You 19678 19679"), std::string::npos) << order;
+  EXPECT_FALSE(board->UpperRectTransforms.empty());
 }
 
 TEST_F(LeaderboardScroll, PlayerRankIsStoredAtTheEndOfThePauseBeforeTheLift) {
