@@ -64,7 +64,6 @@ Scene::~Scene() {
     for (auto& c : o->components_)
       for (Task& t : c->routines_) t.Reset();
   routines_.Clear();
-  tweens_.reset();
   for (auto& o : objects_) {
     if (o->destroyed_) continue;
     for (auto& c : o->components_) {
@@ -80,6 +79,9 @@ Scene::~Scene() {
     for (auto& c : o->components_)
       if (c->awoken_) c->OnDestroy();
   }
+  // The tweens go after the hooks (an OnDisable may kill its object's tweens) and before
+  // the objects they point at; nothing advances them in between.
+  tweens_.reset();
   for (auto& o : objects_)
     for (auto& c : o->components_) c->routines_.clear();
   for (GameObject* o : objects_) delete o;

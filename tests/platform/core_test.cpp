@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/tween.h"
 #include "platform/visuals.h"
 
 namespace mp {
@@ -64,6 +65,14 @@ class Boot : public ComponentOf<Boot> {
  public:
   static constexpr const char* kTypeName = "Boot";
   void Awake() override { engine().LoadScene(1); }
+};
+
+// Kills its object's tweens when hidden, as decorative motions do.
+class KillsTweensOnHide : public ComponentOf<KillsTweensOnHide> {
+ public:
+  static constexpr const char* kTypeName = "KillsTweensOnHide";
+  void OnEnable() override { tween::Scale(transform(), Vec3(2.0f), 1.0f).SetLoops(-1); }
+  void OnDisable() override { tween::Kill(transform()); }
 };
 
 struct Fixture : ::testing::Test {
@@ -184,6 +193,17 @@ TEST_F(Lifecycle, ASceneLoadReplacesEverythingAtTheEndOfTheFrame) {
   EXPECT_EQ(resumed, 2) << "the routine and the timed call were due in the old scene's frame";
   EXPECT_EQ(engine.prefs().GetInt("kept"), 5);
   EXPECT_EQ(built, 1);
+}
+
+TEST(SceneLoad, HooksThatTouchTweensRunSafelyWhileTheSceneUnloads) {
+  Engine engine;
+  engine.RegisterScene(0,
+                       [](Scene& s) { s.CreateObject("deco")->AddComponent<KillsTweensOnHide>(); });
+  engine.RegisterScene(1, [](Scene& s) { s.CreateObject("next"); });
+  engine.LoadScene(0);
+  engine.Step(kDt);
+  engine.LoadScene(1);  // the old scene's OnDisable kills its tweens during teardown
+  ASSERT_NE(engine.scene()->Find("next"), nullptr);
 }
 
 TEST(SceneLoad, ALoadRequestedWhileBuildingWaitsForTheEndOfTheNextFrame) {
