@@ -240,6 +240,13 @@ bool LoadTuning(const std::string& path, GameContent& out, std::string& error) {
             "\"colorOrderByNumberInLevel\"";
     return false;
   }
+  if (j.contains("blockStacks")) {
+    if (!j["blockStacks"].is_boolean()) {
+      error = path + ": \"blockStacks\" must be true or false";
+      return false;
+    }
+    out.blockStacks = j["blockStacks"].get<bool>();
+  }
   return true;
 }
 

@@ -2,7 +2,8 @@
 //
 //   levels.json   the levels in play order: picture, colour order, field of view, guide
 //   palette.json  the palette that colours numbers (at least 20 distinct 8-bit colours)
-//   tuning.json   SpaceColor (the pictures' background) and the tutorial's fixed numbers
+//   tuning.json   SpaceColor (the pictures' background), the tutorial's fixed numbers and
+//                 blockStacks (optional, false: the block stacks instead of the merge grid)
 //   layout.json   the merge grid: cells and their order, tagged areas, buy buttons, the
 //                 tutorial's buttons and hands (optional: without it the built-in layout)
 //   levels/*.png  lossless pictures, colour orders and guide pictures
@@ -75,6 +76,7 @@ struct GameContent {
   std::vector<int32_t> tutorialNumbers;  // fixed numbers of level 0's colours, scan order
   std::vector<int32_t> tutorialOrder;    // fixed colour order of level 0 (numbers)
   GridLayout gridLayout;                 // the merge grid
+  bool blockStacks = false;  // tuning.json: the block stacks replace the merge grid on screen
 };
 
 // Loads and checks the content folder `dir`. Problems of single levels (and tutorial

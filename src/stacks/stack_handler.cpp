@@ -64,6 +64,7 @@ void StackHandler::AddBlocksAtStart() {
   Color color = allStackHandler ? allStackHandler->BlockColor(stackNumber) : Color::White();
   for (int32_t i = 0; i < startCount; ++i) {
     GameObject* copy = scene()->Instantiate(*stackBlock, p, rotation, templ->parent());
+    copy->name = stackBlock->name + std::to_string(i);  // "Block0" at the bottom
     copy->SetActive(true);
     if (auto* block = copy->GetComponent<StackBlockMovement>()) {
       block->SetBlockNumber(stackNumber, color);

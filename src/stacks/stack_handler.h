@@ -74,7 +74,8 @@ class StackHandler : public ComponentOf<StackHandler> {
 
   // Starts a new stack of startCount copies of stackBlock: the first at the template's
   // world position and rotation, each next one `offset` further on, all under the
-  // template's parent and shown. Blocks of an earlier fill stay in the scene, off the list.
+  // template's parent and shown, named after the template with their place from the
+  // bottom ("Block0", "Block1", ...). Blocks of an earlier fill stay in the scene, off the list.
   void AddBlocksAtStart();
   // Launches the top block and takes it off the list; nothing when the stack is empty.
   void JumpBlock();
