@@ -49,6 +49,13 @@ void EndLevelAsWon() {
   if (GameManager::instance) GameManager::instance->LevelComplete();
 }
 
+// Lets go of the routines that have completed (their frames are freed). Waiting for the
+// rest is the same as waiting for all, and a wave keeps only what is still in flight.
+void ReleaseFinished(std::vector<Task>& tasks) {
+  tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const Task& t) { return t.done(); }),
+              tasks.end());
+}
+
 std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center) {
   std::vector<float> distances;
   distances.reserve(tiles.size());
@@ -145,8 +152,7 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
 
 Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
                              Vec3 center) {
-  std::vector<Task> coloringTasks;
-  coloringTasks.reserve(sameColoredTiles.size());
+  std::vector<Task> coloringTasks;  // the balls not yet known to be done, in launch order
   float waveRadius = 0.0f;
   RingWave wave;
   wave.Reset(DistancesFrom(sameColoredTiles, center));
@@ -168,6 +174,7 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
       else
         coloringTasks.push_back(tile->JumpAndChangeColor());  // a ball without its flight
     }
+    ReleaseFinished(coloringTasks);
     co_await Milliseconds(kBatchPauseMilliseconds);
   }
   co_await WhenAll(coloringTasks);
@@ -215,8 +222,7 @@ Task TileMaker::CompletionWave() {
 
   std::vector<TileData*> tempTileRef = tileDatas;
   float waveRadius = 0.0f;
-  std::vector<Task> coloringTasks;
-  coloringTasks.reserve(tempTileRef.size());
+  std::vector<Task> coloringTasks;  // the jumps not yet known to be done
   RingWave wave;
   wave.Reset(DistancesFrom(tempTileRef, transform()->position()));
   std::vector<uint32_t> batch;
@@ -235,6 +241,7 @@ Task TileMaker::CompletionWave() {
       }
       coloringTasks.push_back(tile->Jump());
     }
+    ReleaseFinished(coloringTasks);
   }
   co_await WhenAll(coloringTasks);
 

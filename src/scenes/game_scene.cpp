@@ -146,8 +146,7 @@ GameObject* BuildPaintBallTemplate(Scene& scene, GameObject* coin) {
   auto* trail = ball->AddComponent<TrailRenderer>();
   trail->time = 0.25f;
   trail->startWidth = 0.3f;
-  GameObject* sparkles = scene.CreateObject("Sparkles", ball->transform());
-  auto* stars = sparkles->AddComponent<ParticleSystem>();
+  auto* stars = ball->AddComponent<ParticleSystem>();  // on the ball: one object per copy
   stars->burstCount = 0;
   stars->emissionRate = 24.0f;
   stars->loop = true;

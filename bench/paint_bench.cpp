@@ -1,0 +1,128 @@
+// Painting one colour of a 256 x 256 board whose wanted region is the whole board (65,536
+// tiles: one paint ball and one coin copy per tile, many in flight at once), then the
+// completion wave, in the real game scene on the headless engine at 1/60 s per frame.
+// Each simulated frame (Engine::Step) is timed on the wall clock; the counters give the
+// mean and the worst frame of the painting and of the completion wave, and the peak
+// resident size of the process during the run (every ball and coin copy stays alive
+// until the scene reloads). Goals: mean <= 2 ms, worst <= 4 ms, peak <= 200 MB.
+// Run alone for a clean peak: mp_bench --benchmark_filter=Paint
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/tile_maker.h"
+#include "flow/game_manager.h"
+#include "merge_grid/ui_merge_handler.h"
+#include "platform/engine.h"
+#include "platform/image.h"
+#include "scenes/game_scene.h"
+
+namespace mp {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr Color32 kRed{200, 40, 60, 255};
+
+// Resident-size peak of this process in MB (VmHWM), and a reset of it (Linux).
+double PeakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+void ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+struct FrameTimes {
+  double sumMs = 0.0;
+  double worstMs = 0.0;
+  int frames = 0;
+  void Add(double ms) {
+    sumMs += ms;
+    worstMs = std::max(worstMs, ms);
+    ++frames;
+  }
+  double mean() const { return frames ? sumMs / frames : 0.0; }
+};
+
+// Steps frames until `done` holds (at most `maxFrames`), timing each one.
+template <class Done>
+FrameTimes StepTimed(Engine& engine, Done done, int maxFrames) {
+  FrameTimes times;
+  while (!done() && times.frames < maxFrames) {
+    auto start = std::chrono::steady_clock::now();
+    engine.Step(kDt);
+    auto end = std::chrono::steady_clock::now();
+    times.Add(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  return times;
+}
+
+void BM_PaintWholeBoard(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  LevelData level;
+  level.elementName = "Solid";
+  level.cameraFOVs = 60;
+  level.levelPatterns = std::make_shared<Image>(size, size, kRed);
+  level.levelColorOrders = std::make_shared<Image>(1, 1, kRed);
+  GameContent content;
+  content.levels = {level};
+  content.spaceColor = Color::Clear();
+  for (int i = 0; i < 20; ++i)
+    content.palette.push_back(ToColor(Color32{static_cast<uint8_t>(i * 12), 10, 60, 255}));
+
+  Engine::Options options;
+  options.seed = 1;
+  Engine engine(std::move(options));
+  engine.log().SetSink(nullptr);
+  engine.prefs().SetInt("tutorial", 1);
+  engine.RegisterScene(1, [&content](Scene& s) { BuildGameScene(s, content); });
+
+  FrameTimes paint, wave;
+  double peakMb = 0.0;
+  size_t tiles = 0;
+  for (auto _ : state) {
+    engine.LoadScene(1);
+    engine.Step(kDt);  // the board is built
+    engine.Step(kDt);
+    ResetPeakResident();
+    TileMaker* board = TileMaker::instance;
+    UIMergeHandler* grid = UIMergeHandler::instance;
+    tiles = board->tileDatas.size();
+    const int32_t wanted = board->colorOrderByNumberInLevel[0];
+    grid->canControl = false;  // as the grid's PaintPixel does
+    board->PaintColorAndAnimatePixel(wanted, Vec3(0.0f));
+    paint = StepTimed(
+        engine, [grid] { return grid->canControl; }, 60 * 600);
+    wave = StepTimed(
+        engine,
+        [] {
+          return GameManager::instance &&
+                 GameManager::instance->gameState == GameState::LevelComplete;
+        },
+        60 * 120);
+    peakMb = PeakResidentMb();
+    if (board->finalPercentage != 100) state.SkipWithError("the board did not end at 100 %");
+  }
+  state.counters["tiles"] = static_cast<double>(tiles);
+  state.counters["paint_frames"] = paint.frames;
+  state.counters["paint_mean_ms"] = paint.mean();
+  state.counters["paint_worst_ms"] = paint.worstMs;
+  state.counters["wave_frames"] = wave.frames;
+  state.counters["wave_mean_ms"] = wave.mean();
+  state.counters["wave_worst_ms"] = wave.worstMs;
+  state.counters["peak_rss_mb"] = peakMb;
+}
+BENCHMARK(BM_PaintWholeBoard)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mp
