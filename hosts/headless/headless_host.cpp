@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "bot.h"
 #include "driver.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
@@ -138,6 +139,31 @@ const std::vector<HeadlessFlag>& Flags() {
          o.screen = Vec2(static_cast<float>(w), static_cast<float>(h));
          return true;
        }},
+      {"--bot", nullptr, "the bot plays the game through the screen (after any script)",
+       [](HeadlessOptions& o, const std::string&, std::string&) {
+         o.bot = true;
+         return true;
+       }},
+      {"--levels", "N", "levels the bot plays (default 1; the level list wraps around)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         int64_t n = 0;
+         if (!ReadInt(v, n) || n < 1) {
+           problem = "must be a whole number >= 1";
+           return false;
+         }
+         o.botLevels = n;
+         return true;
+       }},
+      {"--accuracy", "P", "the bot's chance of building the wanted number, 0..1 (default 1)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         double p = 0.0;
+         if (!ReadDouble(v, p) || p < 0.0 || p > 1.0) {
+           problem = "must be a number from 0 to 1";
+           return false;
+         }
+         o.botAccuracy = p;
+         return true;
+       }},
       {"--help", nullptr, "print the flags and exit",
        [](HeadlessOptions& o, const std::string&, std::string&) {
          o.help = true;
@@ -207,7 +233,7 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     driver.StepFrames(*o.frames);
   } else if (o.seconds) {
     driver.StepSeconds(*o.seconds);
-  } else if (o.script.empty()) {
+  } else if (o.script.empty() && !o.bot) {
     driver.StepSeconds(kDemoSeconds);
   }
   Driver::Result result = Driver::Result::Continue;
@@ -215,6 +241,14 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     result = driver.RunStream(in);
   } else if (!o.script.empty()) {
     result = driver.RunScript(scriptText);
+  }
+  if (o.bot && result != Driver::Result::Failed) {
+    BotOptions botOptions;
+    botOptions.levels = o.botLevels;
+    botOptions.accuracy = o.botAccuracy;
+    botOptions.seed = o.seed.value_or(0);
+    Bot bot(engine, driver, botOptions, out, err);
+    if (!bot.Run()) result = Driver::Result::Failed;
   }
   engine.prefs().Flush();
   out.flush();

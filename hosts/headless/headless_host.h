@@ -10,6 +10,9 @@
 //                   script: a 10-second demo)
 //   --script FILE   driver commands ("-": standard input, run as the lines arrive)
 //   --screen WxH    screen size in pixels reported to the game (default 1080x1920)
+//   --bot           let the bot (bot.h) play through the screen after the script
+//   --levels N      levels the bot plays (default 1)
+//   --accuracy P    the bot's chance of building the wanted number, 0..1 (default 1)
 //
 // Flags may also be written --flag=value; a repeated flag keeps its last value.
 // Exit codes: 0 done, 1 a script failed (or the content could not be used), 2 bad flags.
@@ -34,6 +37,9 @@ struct HeadlessOptions {
   std::optional<double> seconds;
   std::string script;  // empty: none; "-": standard input
   Vec2 screen{1080.0f, 1920.0f};
+  bool bot = false;          // the bot plays (after the script, if any)
+  int64_t botLevels = 1;     // levels the bot plays
+  double botAccuracy = 1.0;  // the bot's chance of building the wanted number
   bool help = false;
 };
 
