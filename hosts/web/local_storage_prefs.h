@@ -1,0 +1,30 @@
+// Preferences in the browser's localStorage: the whole set is one item holding the JSON
+// object of prefs.h ({"AiName":"Mia","coinCount":12}), written by one setItem call, so a
+// page closed mid-save keeps either the old set or the new one, never half of each.
+#pragma once
+
+#include <string>
+
+#include "platform/prefs.h"
+
+namespace mp {
+
+class LocalStoragePrefsBackend : public PrefsBackend {
+ public:
+  // `key` names the item ("mergepaint.prefs").
+  explicit LocalStoragePrefsBackend(std::string key);
+
+  // A missing item loads as empty. A damaged one (not the JSON object above) is copied to
+  // `key.damaged` (`key.damaged.1`, ... when taken), removed, and reported. Storage that
+  // cannot be read at all (private mode, blocked cookies) loads as empty and is reported.
+  bool Load(PrefMap& out, std::string& error) override;
+  // False when the browser refuses the write (quota, storage blocked).
+  bool Save(const PrefMap& values, std::string& error) override;
+
+  const std::string& key() const { return key_; }
+
+ private:
+  std::string key_;
+};
+
+}  // namespace mp

@@ -1,0 +1,254 @@
+#include "web_host.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "local_storage_prefs.h"
+#include "platform/engine.h"
+#include "render/font_atlas.h"
+#include "render/renderer.h"
+#include "scenes/scenes.h"
+#include "web_pointer.h"
+
+namespace mp {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kPrefsKey = "mergepaint.prefs";
+constexpr const char* kContentDir = "/content";
+constexpr double kMaxFrameTime = 0.1;    // seconds: longer gaps (a hidden tab) are cut to this
+constexpr int kMaxPixels = 2160 * 3840;  // the framebuffer's cap on very dense screens
+
+WebHost* gRunning = nullptr;
+
+// Tells the page that the first frame is on screen (it hides the loading bar and keeps
+// the time for the load figures).
+EM_JS(void, NotifyFirstFrame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+EM_JS(void, ShowFatal, (const char* text), {
+  if (Module.onFatal) Module.onFatal(UTF8ToString(text));
+});
+
+}  // namespace
+
+struct WebHost::State {
+  std::unique_ptr<Engine> engine;
+  Renderer renderer;
+  WebPointer pointer;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+  ALCdevice* audioDevice = nullptr;
+  ALCcontext* audioContext = nullptr;
+  Vec2 screen{1080.0f, 1920.0f};
+  double lastFrameMs = 0.0;
+  bool firstFrameShown = false;
+
+  void Fit();
+  void Frame();
+  void StartAudio();
+};
+
+// The canvas's CSS box times the device pixel ratio is the framebuffer, so one game pixel
+// is one screen pixel on a phone.
+void WebHost::State::Fit() {
+  double cssW = 0.0, cssH = 0.0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  if (cssW < 1.0 || cssH < 1.0) return;  // hidden or not laid out yet: keep the last size
+  double ratio = emscripten_get_device_pixel_ratio();
+  if (!(ratio > 0.0)) ratio = 1.0;
+  const double pixels = cssW * cssH * ratio * ratio;
+  if (pixels > kMaxPixels) ratio *= std::sqrt(kMaxPixels / pixels);
+  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  int curW = 0, curH = 0;
+  emscripten_get_canvas_element_size(kCanvas, &curW, &curH);
+  if (curW != w || curH != h) emscripten_set_canvas_element_size(kCanvas, w, h);
+  screen = Vec2(static_cast<float>(w), static_cast<float>(h));
+  pointer.SetSizes(Vec2(static_cast<float>(cssW), static_cast<float>(cssH)), screen);
+}
+
+void WebHost::State::Frame() {
+  const double now = emscripten_get_now();
+  const double dt =
+      lastFrameMs > 0.0 ? std::min(kMaxFrameTime, (now - lastFrameMs) / 1000.0) : 1.0 / 60.0;
+  lastFrameMs = now;
+  Fit();
+  Engine& e = *engine;
+  e.input().SetScreenSize(screen);
+  e.input().SetPointer(pointer.position(), pointer.TakeHeld());
+  e.Step(static_cast<float>(dt));
+  if (const Scene* scene = e.scene()) renderer.Render(*scene, screen);
+  if (!firstFrameShown) {
+    firstFrameShown = true;
+    NotifyFirstFrame();
+  }
+}
+
+// Browsers let an AudioContext run only after a user gesture, so the device opens inside
+// the first touch or click.
+void WebHost::State::StartAudio() {
+  if (audioDevice) return;
+  audioDevice = alcOpenDevice(nullptr);
+  if (!audioDevice) {
+    engine->log().Write("audio: no Web Audio device; the game runs silent");
+    return;
+  }
+  audioContext = alcCreateContext(audioDevice, nullptr);
+  if (!audioContext || !alcMakeContextCurrent(audioContext)) {
+    engine->log().Write("audio: Web Audio would not start; the game runs silent");
+    return;
+  }
+  engine->log().Write("audio: Web Audio started");
+}
+
+namespace {
+
+WebHost::State* StateOf(void* user) { return static_cast<WebHost::State*>(user); }
+
+Vec2 TouchPoint(const EmscriptenTouchPoint& t) {
+  return Vec2(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  WebHost::State& s = *StateOf(user);
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.StartAudio();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        s.pointer.TouchStart(static_cast<int>(t.identifier), TouchPoint(t));
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        s.pointer.TouchMove(static_cast<int>(t.identifier), TouchPoint(t));
+        break;
+      default:
+        s.pointer.TouchEnd(static_cast<int>(t.identifier), TouchPoint(t));
+        break;
+    }
+  }
+  return EM_TRUE;  // no scrolling, zooming or the mouse events browsers copy from touches
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  WebHost::State& s = *StateOf(user);
+  const Vec2 p(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button != 0) return EM_FALSE;
+      s.StartAudio();
+      s.pointer.MouseDown(p);
+      return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      s.pointer.MouseMove(p);
+      return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button == 0) s.pointer.MouseUp(p);
+      return EM_FALSE;
+  }
+  return EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+  StateOf(user)->pointer.Cancel();
+  return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+  WebHost::State& s = *StateOf(user);
+  if (e->hidden) {
+    s.pointer.Cancel();
+    s.engine->prefs().Flush();
+  }
+  s.lastFrameMs = 0.0;  // no jump in game time on return
+  return EM_FALSE;
+}
+
+void FrameThunk(void* user) { StateOf(user)->Frame(); }
+
+}  // namespace
+
+WebHost::WebHost() : s_(std::make_unique<State>()) {}
+WebHost::~WebHost() {
+  if (gRunning == this) gRunning = nullptr;
+}
+
+WebHost* WebHost::Running() { return gRunning; }
+Engine& WebHost::engine() { return *s_->engine; }
+
+bool WebHost::Start() {
+  State& s = *s_;
+  Engine::Options options;
+  options.prefs = std::make_unique<LocalStoragePrefsBackend>(kPrefsKey);
+  s.engine = std::make_unique<Engine>(std::move(options));
+  Engine& engine = *s.engine;
+  engine.log().SetSink([](std::string_view line) {
+    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+  });
+
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;
+  attrs.antialias = EM_TRUE;
+  attrs.depth = EM_TRUE;
+  s.gl = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (s.gl <= 0) {
+    const char* text = "This browser has no WebGL2, which the game needs.";
+    engine.log().Write(std::string("web: ") + text);
+    ShowFatal(text);
+    return false;
+  }
+  emscripten_webgl_make_context_current(s.gl);
+
+  Renderer::Options renderOptions;
+  renderOptions.contentDir = kContentDir;
+  renderOptions.fontCandidates = DefaultFontCandidates(kContentDir);
+  renderOptions.fontCandidates.insert(renderOptions.fontCandidates.begin(),
+                                      "/fonts/DejaVuSans-Bold.ttf");
+  if (!s.renderer.Init(renderOptions, engine.log())) {
+    ShowFatal("The game could not set up its graphics.");
+    return false;
+  }
+
+  s.Fit();
+  engine.input().SetScreenSize(s.screen);
+  engine.SetSceneLoadedHook([&s](Scene&) { s.renderer.OnSceneLoaded(); });
+  SceneOptions sceneOptions;
+  sceneOptions.contentDir = kContentDir;
+  std::string error;
+  if (!RegisterScenes(engine, sceneOptions, error) || !engine.HasScene(0)) {
+    if (error.empty()) error = "no scene at build index 0 to start with";
+    engine.log().Write("mergepaint: " + error);
+    ShowFatal(error.c_str());
+    return false;
+  }
+  engine.LoadScene(0);
+
+  emscripten_set_touchstart_callback(kCanvas, &s, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, &s, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(kCanvas, &s, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, &s, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(kCanvas, &s, EM_TRUE, OnMouse);
+  // Moves and releases anywhere on the page, so a drag that leaves the canvas ends.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &s, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &s, EM_TRUE, OnMouse);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &s, EM_TRUE, OnBlur);
+  emscripten_set_visibilitychange_callback(&s, EM_TRUE, OnVisibility);
+
+  gRunning = this;
+  emscripten_set_main_loop_arg(FrameThunk, &s, 0, EM_FALSE);
+  return true;
+}
+
+}  // namespace mp

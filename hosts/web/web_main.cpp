@@ -1,0 +1,86 @@
+// The browser's entry point: starts the web host and returns; the page keeps the program
+// alive and calls its frames. State hooks for tests and tools are exported below:
+//   Module.ccall('mp_dump', 'string', ['string'], [path])  the driver's dump JSON of the
+//       object at `path` ("Board/Tile"), or {"scene":N,"roots":[...]} for "";
+//       {"error":"..."} when there is no such object
+//   Module.ccall('mp_prefs', 'string', [], [])  every preference as one JSON line
+//   Module.ccall('mp_screen_point', 'string', ['string'], [path])  the driver's screen
+//       point of the object as [x,y] (framebuffer pixels, origin bottom-left)
+#include <emscripten/emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "hosts/headless/object_dump.h"
+#include "hosts/headless/screen_point.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/transform.h"
+#include "web_host.h"
+
+namespace {
+
+mp::WebHost gHost;
+std::string gReply;  // the last hook's answer; valid until the next hook call
+
+const char* Reply(const nlohmann::ordered_json& value) {
+  gReply = mp::JsonLine(value);
+  return gReply.c_str();
+}
+
+const char* Error(const std::string& text) { return Reply({{"error", text}}); }
+
+mp::GameObject* Find(const char* path, std::string& error) {
+  mp::WebHost* host = mp::WebHost::Running();
+  mp::Scene* scene = host ? host->engine().scene() : nullptr;
+  if (!scene) {
+    error = "no scene is loaded";
+    return nullptr;
+  }
+  mp::GameObject* object = scene->Find(path ? path : "");
+  if (!object) error = std::string("no object at ") + (path ? path : "");
+  return object;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* mp_dump(const char* path) {
+  mp::WebHost* host = mp::WebHost::Running();
+  if (!host) return Error("the game has not started");
+  if (!path || !*path) {
+    mp::Scene* scene = host->engine().scene();
+    if (!scene) return Error("no scene is loaded");
+    nlohmann::ordered_json roots = nlohmann::ordered_json::array();
+    for (const mp::Transform* t : scene->roots()) roots.push_back(t->gameObject()->name);
+    return Reply({{"scene", scene->buildIndex()}, {"roots", std::move(roots)}});
+  }
+  std::string error;
+  mp::GameObject* object = Find(path, error);
+  if (!object) return Error(error);
+  return Reply(mp::ObjectToJson(*object));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mp_prefs() {
+  mp::WebHost* host = mp::WebHost::Running();
+  if (!host) return Error("the game has not started");
+  gReply = host->engine().prefs().ToJson();
+  return gReply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mp_screen_point(const char* path) {
+  std::string error;
+  mp::GameObject* object = Find(path, error);
+  if (!object) return Error(error);
+  mp::Vec2 point;
+  const mp::Vec2 screen = mp::WebHost::Running()->engine().input().screenSize();
+  if (!mp::ScreenPointOf(object, screen, point, error)) return Error(error);
+  return Reply(
+      nlohmann::ordered_json::array({mp::FloatForJson(point.x), mp::FloatForJson(point.y)}));
+}
+
+}  // extern "C"
+
+int main() { return gHost.Start() ? 0 : 1; }

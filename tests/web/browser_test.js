@@ -1,0 +1,226 @@
+// The web build played in headless Chromium with touch events: the tutorial's first buy
+// and drop paint the wanted region and pay coins, and the coins survive a reload.
+//   node browser_test.js URL ARTIFACT_DIR
+// URL serves build/web; the screenshots go to ARTIFACT_DIR. Exits 0 when every check
+// passed; prints one "check:" line per check and a closing "N passed, N failed" line.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const {chromium} = require('playwright-core');
+
+const url = process.argv[2];
+const artifacts = process.argv[3];
+if (!url || !artifacts) {
+  console.error('usage: node browser_test.js URL ARTIFACT_DIR');
+  process.exit(2);
+}
+
+const kStartTimeoutMs = 60000;  // download, compile and the first frame in SwiftShader
+const kPaintTimeoutMs = 45000;  // the paint balls land over a few seconds of game time
+const kPrefsKey = 'mergepaint.prefs';
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail) {
+  if (ok) ++passed; else ++failed;
+  console.log(`check: ${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+  return ok;
+}
+
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch (e) { /* next */ }
+  }
+  return '';
+}
+
+// ---- The page's state hooks ---------------------------------------------------------
+async function dump(page, objectPath) {
+  const text = await page.evaluate(
+      (p) => Module.ccall('mp_dump', 'string', ['string'], [p]), objectPath);
+  return JSON.parse(text);
+}
+async function prefs(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall('mp_prefs', 'string', [], [])));
+}
+async function storedPrefs(page) {
+  const text = await page.evaluate((k) => window.localStorage.getItem(k), kPrefsKey);
+  return text === null ? null : JSON.parse(text);
+}
+function field(object, type, name) {
+  const c = (object.components || []).find((x) => x.type === type);
+  return c ? c[name] : undefined;
+}
+async function waitFor(what, fn, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    last = await fn();
+    if (last) return last;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+}
+async function frames(page, n) {
+  await page.evaluate((count) => new Promise((resolve) => {
+    let left = count;
+    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
+}
+
+// The object's screen point (framebuffer pixels, origin bottom-left) as a page point.
+async function pagePoint(page, objectPath) {
+  const text = await page.evaluate(
+      (p) => Module.ccall('mp_screen_point', 'string', ['string'], [p]), objectPath);
+  const point = JSON.parse(text);
+  if (!Array.isArray(point)) throw new Error(`${objectPath}: ${point.error}`);
+  return page.evaluate(([x, y]) => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return {x: r.left + x * r.width / c.width, y: r.top + (c.height - y) * r.height / c.height};
+  }, point);
+}
+
+// ---- Touch through the DevTools protocol ------------------------------------------
+async function touch(cdp, type, point) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: type === 'touchEnd' ? [] : [{x: point.x, y: point.y, id: 1, radiusX: 4, radiusY: 4}],
+  });
+}
+async function tap(page, cdp, point) {
+  await touch(cdp, 'touchStart', point);
+  await frames(page, 2);
+  await touch(cdp, 'touchEnd', point);
+  await frames(page, 2);
+}
+async function drag(page, cdp, from, to, steps) {
+  await touch(cdp, 'touchStart', from);
+  await frames(page, 2);
+  for (let i = 1; i <= steps; ++i) {
+    const t = i / steps;
+    await touch(cdp, 'touchMove', {x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t});
+    await frames(page, 1);
+  }
+  await touch(cdp, 'touchEnd', to);
+  await frames(page, 2);
+}
+
+async function waitForGame(page) {
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs, null,
+                             {timeout: kStartTimeoutMs});
+  return page.evaluate(() => Module.firstFrameMs);
+}
+
+async function main() {
+  const executablePath = chromiumPath();
+  if (!executablePath) throw new Error('no chromium on PATH');
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'mp-web-test-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // A phone held upright: 360 x 640 CSS pixels at 3 device pixels each (1080 x 1920).
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath, args, headless: true,
+    viewport: {width: 360, height: 640}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const logs = [];
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    page.on('console', (m) => logs.push(`[${m.type()}] ${m.text()}`));
+    page.on('pageerror', (e) => logs.push(`[pageerror] ${e.message}`));
+    const cdp = await context.newCDPSession(page);
+
+    await page.goto(url);
+    const firstFrameMs = await waitForGame(page);
+    console.log(`figure: first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
+    const size = await page.evaluate(() => [canvas.width, canvas.height]);
+    check('the canvas fills the portrait screen at the device pixel ratio',
+          size[0] === 1080 && size[1] === 1920, `${size[0]}x${size[1]}`);
+    check('a fresh visit has no stored coins', (await prefs(page)).coinCount === 0,
+          JSON.stringify(await prefs(page)));
+
+    // The board on fresh preferences is the tutorial level; step 0 opens its first buy
+    // button a second after start.
+    await waitFor('the first buy button to open', async () =>
+      field(await dump(page, 'Canvas/MergeGrid/BuyButtons/Button0'), 'Button', 'interactable'),
+    kStartTimeoutMs);
+    const board = await dump(page, 'Board');
+    const wanted = field(board, 'TileMaker', 'colorOrderCounter');
+    const tiles = await dump(page, 'Board/Tiles');
+    const region = [];
+    for (const name of tiles.children || []) {
+      const tile = await dump(page, `Board/Tiles/${name}`);
+      if (field(tile, 'TileData', 'colorNumber') === 1) region.push(name);
+    }
+    check('the tutorial level asks for colour 1 first', wanted === 0 && region.length > 0,
+          `colorOrderCounter ${wanted}, ${region.length} tiles of colour 1`);
+
+    await tap(page, cdp, await pagePoint(page, 'Canvas/MergeGrid/BuyButtons/Button0'));
+    const bought = await waitFor('the bought 1 in the first cell', async () =>
+      field(await dump(page, 'Canvas/MergeGrid/Cells/Cell0'), 'UICellData', 'colorNumber') === 1,
+    5000).catch(() => false);
+    check('a tap on the open buy button puts a 1 in the first cell', bought);
+
+    await drag(page, cdp, await pagePoint(page, 'Canvas/MergeGrid/Cells/Cell0'),
+               await pagePoint(page, 'Canvas/MergeGrid/Cells/Equip'), 8);
+    const equip = field(await dump(page, 'Canvas/MergeGrid/Cells/Equip'), 'UICellData',
+                        'colorNumber');
+    const cell0 = field(await dump(page, 'Canvas/MergeGrid/Cells/Cell0'), 'UICellData',
+                        'colorNumber');
+    check('a touch drag takes the 1 from the first cell onto the equip cell',
+          equip === 1 && cell0 === 0, `equip ${equip}, first cell ${cell0}`);
+
+    let painted = 0;
+    await waitFor('the region of colour 1 to be painted', async () => {
+      painted = 0;
+      for (const name of region) {
+        if (field(await dump(page, `Board/Tiles/${name}`), 'TileData', 'isPainted')) ++painted;
+      }
+      return painted === region.length;
+    }, kPaintTimeoutMs).catch(() => false);
+    check('every tile of colour 1 is painted', painted === region.length && region.length > 0,
+          `${painted} of ${region.length}`);
+    const coins = await waitFor('coins', async () => (await prefs(page)).coinCount > 0 &&
+                                (await prefs(page)).coinCount, kPaintTimeoutMs).catch(() => 0);
+    check('painting the right number pays coins', coins > 0, `coinCount ${coins}`);
+    await frames(page, 2);  // the frame's end writes the preferences
+    const stored = await storedPrefs(page);
+    check('the coins are in localStorage as one JSON item',
+          stored !== null && stored.coinCount === coins, JSON.stringify(stored));
+
+    fs.mkdirSync(artifacts, {recursive: true});
+    await page.screenshot({path: path.join(artifacts, 'painted.png')});
+
+    await page.reload();
+    await waitForGame(page);
+    const after = await prefs(page);
+    const storedAfter = await storedPrefs(page);
+    check('the coins survive a reload', after.coinCount === coins &&
+          storedAfter && storedAfter.coinCount === coins,
+          `game ${after.coinCount}, stored ${storedAfter && storedAfter.coinCount}, before ${coins}`);
+    await frames(page, 10);
+    await page.screenshot({path: path.join(artifacts, 'reloaded.png')});
+  } finally {
+    fs.mkdirSync(artifacts, {recursive: true});
+    fs.writeFileSync(path.join(artifacts, 'console.log'), logs.join('\n') + '\n');
+    await context.close();
+    fs.rmSync(userDataDir, {recursive: true, force: true});
+  }
+}
+
+main().then(() => {
+  console.log(`web: ${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}, (e) => {
+  console.log(`check: FAIL ${e.message}`);
+  console.log(`web: ${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});
