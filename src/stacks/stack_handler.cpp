@@ -102,8 +102,11 @@ void StackBlockMovement::JumpToTarget() {
   Transform* t = transform();
   Vec3 end = target ? target->position() : t->position();
   tween::Jump(t, end, kJumpPower, 1, jumpTime).OnComplete([this] { OnMovementComplete(); });
+  // Both half turns are equally short, so the engine's shortest-way rotation would pick
+  // one by rounding; the turn runs through the Euler angles instead, which from the
+  // block's unrotated start is the same half turn, in the direction chosen here.
   float z = t->position().x < 0.0f ? -180.0f : 180.0f;
-  tween::Rotate(t, Vec3(0.0f, 0.0f, z), jumpTime);
+  tween::Rotate(t, Vec3(0.0f, 0.0f, z), jumpTime, RotateMode::FastBeyond360);
 }
 
 void StackBlockMovement::OnMovementComplete() {

@@ -96,7 +96,8 @@ class StackBlockMovement : public ComponentOf<StackBlockMovement> {
   Color32 shadeColor{255, 255, 255, 255};  // multiplier giving "_ColorDim"
 
   // One hop of kJumpPower to the target's current world position over jumpTime, and at
-  // the same time a shortest-way turn to world z -180 (block at world x < 0) or +180.
+  // the same time a half turn to world z -180 (block at world x < 0) or +180: from an
+  // unrotated block, through negative z angles on the left and positive ones otherwise.
   // OnMovementComplete runs when the hop ends. Both use the tweens' default ease.
   void JumpToTarget();
   // Adds blockNumber to the merged block of PlayerInputHandler::instance, then hides
