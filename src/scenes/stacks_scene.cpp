@@ -24,6 +24,7 @@
 // The HUD's coin-target plane (CoinTargetPlane, high over the whole view) would catch
 // every press ray: with the stacks on it moves onto the "Ignore Raycast" layer, and the
 // coin-target ray's mask follows it there (nothing else is on that layer).
+#include <iterator>
 #include <string>
 
 #include "flow/ui_manager.h"
@@ -44,12 +45,12 @@ namespace {
 
 constexpr int kDragLayer = 9;    // the drop area and the floor
 constexpr float kRowZ = -10.5f;  // the stacks' and merged block's row
-constexpr float kStackX[] = {-4.5f, -2.5f, -0.5f};
+constexpr float kStackX[] = {-3.6f, -1.8f, 0.0f};
 constexpr int32_t kStackNumbers[] = {1, 2, 5};  // every total from 1 up can be built
 constexpr float kStackBottomY = -0.7f;          // centre of the bottom block
-constexpr Vec3 kBlockScale{1.0f, 0.5f, 1.0f};
-constexpr Vec3 kStackOffset{0.0f, 0.55f, 0.0f};  // bottom to top
-constexpr Vec3 kMergedHome{3.5f, 0.0f, kRowZ};
+constexpr Vec3 kBlockScale{0.9f, 0.3f, 0.9f};
+constexpr Vec3 kStackOffset{0.0f, 0.32f, 0.0f};  // bottom to top
+constexpr Vec3 kMergedHome{2.8f, 0.0f, kRowZ};
 constexpr float kMergedSize = 1.3f;
 constexpr float kSurfaceY = 0.5f;  // top of the floor; the drop area's top is a hair higher
 constexpr float kDropAreaSize = 14.0f;
@@ -101,7 +102,7 @@ StackHandler* BuildStack(Scene& scene, Transform* parent, int index, AllStackHan
   movement->blockRenderer = body;
   movement->shadeColor = kShade;
   movement->blockNumberTexts.push_back(
-      WorldLabel(scene, block->transform(), Vec3(0.0f, 0.6f, 0.0f), 0.45f));
+      WorldLabel(scene, block->transform(), Vec3(0.0f, 0.55f, 0.0f), 0.4f));
   block->SetActive(false);
   handler->stackBlock = block;
   return handler;
