@@ -2,6 +2,10 @@
 // block colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/math.h"
 #include "stacks_fixture.h"
 
