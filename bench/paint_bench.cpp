@@ -126,3 +126,75 @@ BENCHMARK(BM_PaintWholeBoard)->Arg(256)->Iterations(1)->Unit(benchmark::kMillise
 
 }  // namespace
 }  // namespace mp
+
+namespace mp {
+namespace {
+
+// The wave's ring batches alone, over the distances of a size x size board from the
+// launch point, at 1/60 s per scan: the sorted wave (what the game runs) against the plain
+// scan of every remaining tile per radius step (the rule it reproduces). Time per wave.
+std::vector<float> BoardDistances(int size) {
+  std::vector<float> d;
+  const Vec3 center(0.0f, -0.5f, -11.0f);
+  const float origin = TileMaker::GridOrigin(size);
+  for (int x = 0; x < size; ++x)
+    for (int y = 0; y < size; ++y)
+      d.push_back(Distance(
+          Vec3(origin + static_cast<float>(x), -0.5f, origin + static_cast<float>(y)), center));
+  return d;
+}
+
+void BM_RingWaveSorted(benchmark::State& state) {
+  const std::vector<float> distances = BoardDistances(static_cast<int>(state.range(0)));
+  size_t batches = 0;
+  for (auto _ : state) {
+    TileMaker::RingWave wave;
+    wave.Reset(distances);
+    std::vector<uint32_t> batch;
+    float radius = 0.0f;
+    batches = 0;
+    while (!wave.empty()) {
+      batch.clear();
+      wave.TakeGrowing(radius, TileMaker::kWaveSpeed * kDt, batch);
+      ++batches;
+    }
+    benchmark::DoNotOptimize(batch.data());
+  }
+  state.counters["batches"] = static_cast<double>(batches);
+}
+BENCHMARK(BM_RingWaveSorted)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+void BM_RingWavePlainScan(benchmark::State& state) {
+  const std::vector<float> distances = BoardDistances(static_cast<int>(state.range(0)));
+  size_t batches = 0;
+  for (auto _ : state) {
+    std::vector<uint32_t> remaining(distances.size());
+    for (uint32_t i = 0; i < remaining.size(); ++i) remaining[i] = i;
+    std::vector<uint32_t> batch, rest;
+    float radius = 0.0f;
+    batches = 0;
+    while (!remaining.empty()) {
+      batch.clear();
+      while (batch.empty()) {
+        for (uint32_t i : remaining)
+          if (distances[i] < radius) batch.push_back(i);
+        radius += TileMaker::kWaveSpeed * kDt;
+      }
+      rest.clear();
+      size_t b = 0;
+      for (uint32_t i : remaining)
+        if (b < batch.size() && batch[b] == i)
+          ++b;
+        else
+          rest.push_back(i);
+      remaining.swap(rest);
+      ++batches;
+    }
+    benchmark::DoNotOptimize(batch.data());
+  }
+  state.counters["batches"] = static_cast<double>(batches);
+}
+BENCHMARK(BM_RingWavePlainScan)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mp
