@@ -208,6 +208,29 @@ async function main() {
           `game ${after.coinCount}, stored ${storedAfter && storedAfter.coinCount}, before ${coins}`);
     await frames(page, 10);
     await page.screenshot({path: path.join(artifacts, 'reloaded.png')});
+    check('the first touch started Web Audio',
+          logs.some((line) => line.includes('audio: Web Audio started')));
+
+    // Offline: once the service worker holds the files, the game starts with no network.
+    const cached = await waitFor('the offline cache', () => page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const keys = await caches.keys();
+      for (const key of keys) {
+        const cache = await caches.open(key);
+        const names = (await cache.keys()).map((r) => new URL(r.url).pathname);
+        if (['/mergepaint_web.wasm', '/mergepaint_web.data', '/mergepaint_web.js']
+                .every((n) => names.includes(n))) return true;
+      }
+      return false;
+    }), 20000).catch(() => false);
+    check('the service worker caches the game files', cached);
+    await context.setOffline(true);
+    await page.reload();
+    const offlineStart = await waitForGame(page).then(() => true, () => false);
+    const offlinePrefs = offlineStart ? await prefs(page) : {};
+    check('the game starts offline with its coins', offlineStart &&
+          offlinePrefs.coinCount === coins, `coinCount ${offlinePrefs.coinCount}`);
+    await context.setOffline(false);
   } finally {
     fs.mkdirSync(artifacts, {recursive: true});
     fs.writeFileSync(path.join(artifacts, 'console.log'), logs.join('\n') + '\n');
