@@ -39,8 +39,12 @@ class Canvas : public ComponentOf<Canvas> {
   // The canvas's size in canvas units.
   Vec2 CanvasSize(Vec2 screen) const { return screen / ScaleFactor(screen); }
 
-  // Installs the UI system on the engine if the host has not done so (InstallUiSystem).
+  // Installs the UI system on the engine if the host has not done so (InstallUiSystem) and
+  // registers the canvas with it: layout and ray casts walk only the registered canvases'
+  // trees, never the whole scene (a board of 65,536 tiles has no canvas).
   void Awake() override;
+  void OnDestroy() override;
+  ~Canvas() override;
   void VisitFields(FieldVisitor& v) override;
 };
 

@@ -96,9 +96,15 @@ class EventSystem : public Engine::Service {
   // Called by ~IPointerHandler.
   static void ForgetEverywhere(const IPointerHandler* handler);
 
+  // The canvases woken in this engine (Canvas registers itself; copies too).
+  void RegisterCanvas(Canvas* c);
+  void UnregisterCanvas(const Canvas* c);
+  const std::vector<Canvas*>& canvases() const { return canvases_; }
+
  private:
   bool Alive(IPointerHandler* h) const;
   Engine& engine_;
+  std::vector<Canvas*> canvases_;
   IPointerHandler* pressed_ = nullptr;
   bool dragging_ = false;
   PointerEventData data_;

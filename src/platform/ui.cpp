@@ -108,8 +108,20 @@ void WalkUi(Scene& scene, bool includeHidden, bool write, Visit&& visit) {
     UiPlacement placement;
   };
   std::vector<Frame> stack;
+  // Only the scene roots that hold a registered canvas are walked, in hierarchy order.
+  std::vector<const Transform*> canvasRoots;
+  if (const EventSystem* events = EventSystem::Of(scene.engine()))
+    for (const Canvas* c : events->canvases()) {
+      if (c->scene() != &scene) continue;
+      const Transform* top = c->transform();
+      while (top->parent()) top = top->parent();
+      if (std::find(canvasRoots.begin(), canvasRoots.end(), top) == canvasRoots.end())
+        canvasRoots.push_back(top);
+    }
   const TransformList& roots = scene.roots();
-  for (size_t i = roots.size(); i-- > 0;) stack.push_back({roots[i], false, {}});
+  for (size_t i = roots.size(); i-- > 0;)
+    if (std::find(canvasRoots.begin(), canvasRoots.end(), roots[i]) != canvasRoots.end())
+      stack.push_back({roots[i], false, {}});
   while (!stack.empty()) {
     Frame f = stack.back();
     stack.pop_back();
@@ -160,7 +172,23 @@ float Canvas::ScaleFactor(Vec2 screen) const {
   return std::exp2(w + (h - w) * m);
 }
 
-void Canvas::Awake() { InstallUiSystem(engine()); }
+void Canvas::Awake() { InstallUiSystem(engine()).RegisterCanvas(this); }
+
+void Canvas::OnDestroy() {
+  if (EventSystem* e = EventSystem::Of(engine())) e->UnregisterCanvas(this);
+}
+
+Canvas::~Canvas() {
+  for (EventSystem* e : LiveEventSystems()) e->UnregisterCanvas(this);
+}
+
+void EventSystem::RegisterCanvas(Canvas* c) {
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void EventSystem::UnregisterCanvas(const Canvas* c) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+}
 
 void Canvas::VisitFields(FieldVisitor& v) {
   v.Value("sortingOrder", sortingOrder);
