@@ -6,6 +6,7 @@
 // order); RingWave gives exactly those scans from a list sorted by distance once per wave,
 // so a wave costs what its tiles cost, not tiles times radius steps.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -68,12 +69,32 @@ std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 cente
 // ---- RingWave ----------------------------------------------------------------------------
 
 void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
-  sorted_.resize(distances.size());
-  for (size_t i = 0; i < distances.size(); ++i)
+  // Ordered by distance, then by index. Distances are never negative, so their bit patterns
+  // order like the numbers: a stable radix sort over the 32 bits (four passes of 8) from
+  // entries in index order gives that order in linear time (a whole 256 x 256 board sorts
+  // in well under a millisecond, where a comparison sort took several).
+  const size_t n = distances.size();
+  sorted_.resize(n);
+  std::vector<Entry> scratch(n);
+  std::vector<uint32_t> keys(n), keyScratch(n);
+  for (size_t i = 0; i < n; ++i) {
+    float d = distances[i] > 0.0f ? distances[i] : 0.0f;  // -0 and NaN go first
+    if (!(d == d)) d = 0.0f;
+    std::memcpy(&keys[i], &d, sizeof(d));
     sorted_[i] = Entry{distances[i], static_cast<uint32_t>(i)};
-  std::sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
-    return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
-  });
+  }
+  for (int shift = 0; shift < 32; shift += 8) {
+    size_t counts[257] = {};
+    for (size_t i = 0; i < n; ++i) ++counts[((keys[i] >> shift) & 0xFFu) + 1];
+    for (size_t b = 1; b < 257; ++b) counts[b] += counts[b - 1];
+    for (size_t i = 0; i < n; ++i) {
+      const size_t at = counts[(keys[i] >> shift) & 0xFFu]++;
+      scratch[at] = sorted_[i];
+      keyScratch[at] = keys[i];
+    }
+    sorted_.swap(scratch);
+    keys.swap(keyScratch);
+  }
   next_ = 0;
 }
 
