@@ -15,6 +15,7 @@
 #include "driver.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
+#include "platform/random.h"
 #include "scenes/scenes.h"
 
 namespace mp {
@@ -246,7 +247,7 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     BotOptions botOptions;
     botOptions.levels = o.botLevels;
     botOptions.accuracy = o.botAccuracy;
-    botOptions.seed = o.seed.value_or(0);
+    botOptions.seed = o.seed ? *o.seed : Random::ClockSeed();
     Bot bot(engine, driver, botOptions, out, err);
     if (!bot.Run()) result = Driver::Result::Failed;
   }
