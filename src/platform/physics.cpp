@@ -3,11 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 
 namespace mp {
+
+namespace {
+
+// The woken colliders of one engine, in the order they woke (creation order for a scene).
+class ColliderRegistry : public Engine::Service {
+ public:
+  explicit ColliderRegistry(Engine&) { Live().push_back(this); }
+  ~ColliderRegistry() override {
+    Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
+  }
+  static std::vector<ColliderRegistry*>& Live() {
+    static std::vector<ColliderRegistry*> live;
+    return live;
+  }
+  void Add(Collider* c) { colliders.push_back(c); }
+  void Remove(const Collider* c) {
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), c), colliders.end());
+  }
+  std::vector<Collider*> colliders;
+};
+
+}  // namespace
+
+void Collider::Awake() { engine().EnsureService<ColliderRegistry>().Add(this); }
+
+void Collider::OnDestroy() {
+  if (ColliderRegistry* r = engine().FindService<ColliderRegistry>()) r->Remove(this);
+}
+
+Collider::~Collider() {
+  for (ColliderRegistry* r : ColliderRegistry::Live()) r->Remove(this);
+}
 
 Transform* RaycastHit::transform() const { return gameObject ? gameObject->transform() : nullptr; }
 
@@ -19,9 +52,12 @@ bool Raycast(Scene& scene, const Ray& ray, float maxDistance, int layerMask, Ray
 
   bool found = false;
   RaycastHit best;
-  // FindObjectsOfType keeps creation order and skips hidden objects, destroyed objects and
-  // disabled colliders; a strict "nearer" keeps the first-made collider on ties.
-  for (Collider* c : scene.FindObjectsOfType<Collider>()) {
+  // The registry keeps the order the colliders woke in; hidden objects, destroyed objects
+  // and disabled colliders are skipped; a strict "nearer" keeps the first-made one on ties.
+  const ColliderRegistry* registry = scene.engine().FindService<ColliderRegistry>();
+  if (!registry) return false;
+  for (Collider* c : registry->colliders) {
+    if (c->scene() != &scene || !c->isActiveAndEnabled()) continue;
     if (!MaskHasLayer(layerMask, c->gameObject()->layer)) continue;
     float distance = 0.0f;
     Vec3 normal(0.0f);

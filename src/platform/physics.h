@@ -75,6 +75,11 @@ class Collider : public Component {
   // false when it misses or starts inside. `normal` is the unit world normal there.
   virtual bool IntersectRay(const Ray& ray, float& distance, Vec3& normal) const = 0;
 
+  // Colliders register with their engine when woken, so a ray cast looks at the colliders
+  // only, never at every object of the scene (a board has tens of thousands of tiles).
+  void Awake() override;
+  void OnDestroy() override;
+  ~Collider() override;
   void VisitFields(FieldVisitor& v) override;
 };
 
