@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -77,7 +78,12 @@ bool CheckLevels(const std::string& dir, std::vector<LevelCheck>& out, std::stri
 
 BotRun RunBot(const std::string& dir, int playIndex) {
   BotRun run;
-  char prefsPath[] = "/tmp/mergepaint-level-prefsXXXXXX";
+  std::error_code ignored;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(ignored) / "mergepaint-level-prefsXXXXXX").string();
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  char* prefsPath = path.data();
   const int fd = ::mkstemp(prefsPath);
   if (fd < 0) {
     run.detail = "cannot make a preferences file";
