@@ -26,17 +26,17 @@ constexpr uint64_t kSeed = 7;
 constexpr int kFrames = 300;  // 5 s at the fixed 1/60 s the screenshot run uses
 constexpr const char* kKnownTile = "Board/Tiles/Tile(3,0)";
 
-fs::path ProgramPath() {
+[[maybe_unused]] fs::path ProgramPath() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : self.parent_path() / "mergepaint";
 }
 
-bool HaveCommand(const char* name) {
+[[maybe_unused]] bool HaveCommand(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string ReadText(const fs::path& p) {
+[[maybe_unused]] std::string ReadText(const fs::path& p) {
   std::ifstream f(p);
   std::stringstream s;
   s << f.rdbuf();
@@ -44,7 +44,7 @@ std::string ReadText(const fs::path& p) {
 }
 
 // A point on the face of `tile` that looks at the camera, `u`, `v` in -0.5..0.5 across it.
-Vec3 FacePoint(const Transform& tile, const Camera& camera, float u, float v) {
+[[maybe_unused]] Vec3 FacePoint(const Transform& tile, const Camera& camera, float u, float v) {
   const Mat4 m = tile.localToWorldMatrix();
   const Vec3 toEye = camera.transform()->position() - Vec3(m[3]);
   int best = 0;
@@ -65,7 +65,7 @@ Vec3 FacePoint(const Transform& tile, const Camera& camera, float u, float v) {
   return Vec3(m * Vec4(local, 1.0f));
 }
 
-bool SameFamily(Color32 a, Color32 b, int tolerance) {
+[[maybe_unused]] bool SameFamily(Color32 a, Color32 b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance;
 }
