@@ -344,6 +344,15 @@ std::string FindLayoutProblem(const GridLayout& layout) {
   if (mergeBack && layout.cells.size() < 9)
     return "a \"MergeBack\" area stands for the ninth cell, but there are only " +
            std::to_string(layout.cells.size()) + " cells";
+  // Bought numbers land on Normal cells and are painted from the one Equip cell (the colour
+  // wheel and its glow stand on it); without them no level can be finished.
+  size_t normal = 0, equip = 0;
+  for (const GridCellLayout& c : layout.cells) {
+    normal += c.type == 0;
+    equip += c.type == 1;
+  }
+  if (normal == 0) return "no Normal cell; bought numbers need one to land on";
+  if (equip != 1) return std::to_string(equip) + " Equip cells; the grid paints from exactly one";
   for (size_t i = 0; i < layout.buyButtons.size(); ++i) {
     int32_t n = layout.buyButtons[i].colorNumber;
     if (n < 1 || n > TileMaker::kMaxColors)
