@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,13 +25,16 @@
 #include "scenes/scenes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #define MP_SOAK_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
 #define MP_SOAK_ASAN 1
 #endif
+#endif
+
+#ifdef MP_SOAK_ASAN
+// The sanitizer runtime's count of live heap bytes (declared here: g++ ships no header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace mp {
@@ -62,12 +65,16 @@ TEST(ExtendedSoak, TheBotPlaysManyLevelsAndEverySceneReloadFreesThePreviousScene
   // The engine keeps a capped record of every sound played (for tests); a small cap keeps
   // that record out of what is measured here, which is what the scenes hold.
   AudioOf(engine).recordLimit = 1000;
-  const std::regex alarm("error|fail|cannot|could not|not loaded|not saved|left out|unexpected",
-                         std::regex::icase);
   std::vector<std::string> alarms;
   engine.log().SetSink([&](std::string_view line) {
-    if (alarms.size() < 10 && std::regex_search(line.begin(), line.end(), alarm))
-      alarms.emplace_back(line);
+    std::string lower(line);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"error", "fail", "cannot", "could not", "not loaded", "not saved",
+                             "left out", "unexpected"})
+      if (alarms.size() < 10 && lower.find(word) != std::string::npos) {
+        alarms.emplace_back(line);
+        break;
+      }
   });
   engine.input().SetScreenSize(Vec2(1080.0f, 1920.0f));
   InstallUiSystem(engine);
