@@ -23,11 +23,12 @@ TEST(GameOnDamagedPrefs, ADamagedFileIsSetAsideWithOneLineAndTheGameStartsWithDe
     const char* what;
     std::string bytes;
   };
+  static const char kRandom[] = "\x89PNG\x00\xff\xfe{\"\x01\x7f garbage \xc3\x28";
   std::string huge = "{\"coinCount\": 1";
   huge += std::string(5000, '0') + "}";
   const Case cases[] = {
       {"truncated", R"({"coinCount": 250, "selectedPattern": 2, "AiNa)"},
-      {"random bytes", std::string("\x89PNG\x00\xff\xfe{\"\x01\x7f garbage \xc3\x28", 24)},
+      {"random bytes", std::string(kRandom, sizeof kRandom - 1)},
       {"a string where a number was", R"({"coinCount": 250, "levelNumber": [3]})"},
       {"a huge value", huge},
       {"a fraction", R"({"coinCount": 12.5})"},
