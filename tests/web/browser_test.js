@@ -188,9 +188,15 @@ async function main() {
     }, kPaintTimeoutMs).catch(() => false);
     check('every tile of colour 1 is painted', painted === region.length && region.length > 0,
           `${painted} of ${region.length}`);
-    const coins = await waitFor('coins', async () => (await prefs(page)).coinCount > 0 &&
-                                (await prefs(page)).coinCount, kPaintTimeoutMs).catch(() => 0);
-    check('painting the right number pays coins', coins > 0, `coinCount ${coins}`);
+    // Each right tile pays one coin once its coin has flown (1 s pause, 0.5 s flight): wait
+    // for all of them, so the stored count no longer moves while it is compared.
+    let coins = 0;
+    await waitFor('a coin for every painted tile', async () => {
+      coins = (await prefs(page)).coinCount;
+      return coins === region.length;
+    }, kPaintTimeoutMs).catch(() => false);
+    check('painting the right number pays coins', coins > 0 && coins === region.length,
+          `coinCount ${coins} for ${region.length} tiles`);
     await frames(page, 2);  // the frame's end writes the preferences
     const stored = await storedPrefs(page);
     check('the coins are in localStorage as one JSON item',
