@@ -51,6 +51,7 @@ class FrameTimes {
     recentCount_ = 0;
     return m;
   }
+  // The frames since the last Clear (or since the start).
   std::string Summary() const {
     if (all_.empty()) return "no frames";
     std::vector<double> sorted(all_);
@@ -64,6 +65,7 @@ class FrameTimes {
                   sorted.size(), mean * 1000.0, p95 * 1000.0);
     return text;
   }
+  void Clear() { all_.clear(); }
 
  private:
   std::vector<double> all_;
@@ -131,7 +133,9 @@ class DesktopSession {
       return Finish(0);
     }
     Play();
-    engine.log().Write("desktop: " + times_.Summary());
+    const RenderStats& s = renderer_.stats();
+    engine.log().Writef("desktop: ", times_.Summary(), "; ", s.drawCalls,
+                        " draw calls in the last frame (", s.meshBatches, " mesh batches)");
     return 0;
   }
 
@@ -211,7 +215,8 @@ class DesktopSession {
     Engine& engine = *engine_;
     Clock::time_point last = Clock::now();
     float dt = 1.0f / kDefaultFrameRate;
-    while (!window_.shouldClose()) {
+    const double end = options_.playSeconds ? engine.time().time + *options_.playSeconds : 0.0;
+    while (!window_.shouldClose() && !(options_.playSeconds && engine.time().time + 1e-6 >= end)) {
       const Clock::time_point start = Clock::now();
       ReadWindow(true);
       engine.Step(dt);
@@ -282,7 +287,8 @@ class DesktopSession {
     return 0;
   }
 
-  // Draws the current frame again and writes it as a PNG.
+  // Draws the current frame again and writes it as a PNG. Its log line gives the frame
+  // times since the previous picture, so a script can time one phase of play.
   bool Capture(const std::string& path) {
     ReadWindow(false);
     Draw();
@@ -300,6 +306,7 @@ class DesktopSession {
                           engine_->time().time, " s; ", s.drawCalls, " draw calls (", s.meshBatches,
                           " mesh batches, ", s.instances, " meshes, ", s.labels, " labels); ",
                           times_.Summary());
+    times_.Clear();
     return true;
   }
 

@@ -86,12 +86,13 @@ const std::vector<DesktopFlag>& Flags() {
        [](DesktopOptions& o, const std::string& v, std::string& problem) {
          return NeedsText(v, o.script, "a file name", problem);
        }},
-      {"--seconds", "S", "game seconds before the screenshot without a script (default 5)",
+      {"--seconds", "S", "game seconds before the screenshot (default 5), or of play, then quit",
        [](DesktopOptions& o, const std::string& v, std::string& problem) {
          if (!ReadSeconds(v, o.screenshotSeconds)) {
            problem = "must be a number of seconds >= 0";
            return false;
          }
+         o.playSeconds = o.screenshotSeconds;
          return true;
        }},
       {"--overlay", nullptr, "show the frame-time overlay (F3 toggles it)",

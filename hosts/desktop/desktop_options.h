@@ -6,11 +6,14 @@
 //                       else ~/.local/share/mergepaint/prefs.json)
 //   --content DIR       the game's content folder (default: content)
 //   --screenshot FILE   run, write the last frame as a PNG, exit
+//                       (each picture's log line gives its draw calls and the frame
+//                       times since the previous picture)
 //   --script FILE       driver commands run in the window (docs/driver.md), one drawn
 //                       frame per stepped frame; with --screenshot the picture is taken
 //                       when the script ends, without it play goes on with the mouse
 //   --seconds S         with --screenshot and no script: game seconds before the picture
-//                       (default 5)
+//                       (default 5); without --screenshot: play ends (and the window
+//                       closes) after S game seconds
 //   --overlay           start with the frame-time overlay shown (F3 toggles it)
 // Flags may also be written --flag=value; a repeated flag keeps its last value.
 #pragma once
@@ -32,6 +35,7 @@ struct DesktopOptions {
   std::string screenshot;  // empty: play until the window closes
   std::string script;      // empty: none
   double screenshotSeconds = 5.0;
+  std::optional<double> playSeconds;  // --seconds given: the play loop's length in game seconds
   bool overlay = false;
   bool help = false;
 };
