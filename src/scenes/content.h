@@ -64,7 +64,8 @@ struct GridLayout {
 // layout.json or its layout.json has a problem.
 GridLayout DefaultGridLayout();
 // Why a layout cannot drive the grid, or "" when it can: cell types 0..2 and unique names,
-// at least nine cells when a "MergeBack" area exists (it stands for the ninth), buy numbers
+// at least one Normal cell and exactly one Equip cell, at least nine cells when a
+// "MergeBack" area exists (it stands for the ninth), buy numbers
 // 1..19, six tutorial hands whose places exist, and buttonActiveOrder naming a buy button
 // for steps 0, 2 and 3.
 std::string FindLayoutProblem(const GridLayout& layout);
