@@ -1,10 +1,27 @@
 // The sound device. Open() takes the system's default OpenAL device; a machine without
-// one (no sound card) gets one log line and a silent game, never a crash. The engine has
-// no audio model yet: once AudioSource and AudioClip exist, Update() is where the scene's
-// sources are mixed into the device (volume, pitch, one-shots).
+// one (no sound card) gets one log line and a silent game, never a crash.
+//
+// Update() mixes the engine's active voices (AudioSystem::ActiveVoices) once a frame:
+// - each clip is uploaded once as a 16-bit mono buffer at the clip's rate, kept while the
+//   clip lives (keyed by the clip; released once only this cache still holds it);
+// - each voice gets one OpenAL source from a pool of kPoolSize, started at the voice's
+//   position when it first gets one, with gain = voice volume, pitch = |voice pitch|
+//   clamped to [kMinPitch, kMaxPitch] and looping for loops, all followed every frame;
+// - a voice is named across frames by (source, clip, start time); a source whose voice is
+//   gone is stopped and returned to the pool;
+// - when more voices sound than the pool holds, the quietest drop (equal volumes: the
+//   older drops). A dropped voice that gets a source later starts at its position then.
+// A one-shot that the device finishes a little before the game does is not restarted.
 #pragma once
 
+#include <AL/al.h>
 #include <AL/alc.h>
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "platform/audio.h"
 
 namespace mp {
 
@@ -13,6 +30,10 @@ class Scene;
 
 class AudioOut {
  public:
+  static constexpr size_t kPoolSize = 32;
+  static constexpr float kMinPitch = 0.01f;
+  static constexpr float kMaxPitch = 16.0f;
+
   AudioOut() = default;
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
@@ -20,15 +41,40 @@ class AudioOut {
 
   // True when a device is open. Without one, logs once and stays silent.
   bool Open(Log& log);
+  // Deletes every source and buffer, then the context and the device.
   void Close();
   bool isOpen() const { return context_ != nullptr; }
 
-  // Once a frame, after Engine::Step. Nothing to mix yet.
+  // Once a frame, after Engine::Step: the scene's engine's voices into the device. Does
+  // nothing without a device.
   void Update(const Scene& scene);
 
+  // The OpenAL sources sounding the voices of `source` playing `clip` (several when the
+  // same one-shot was started twice in one frame); empty when none has one. For tests.
+  std::vector<ALuint> SourcesOf(const AudioSource* source, const AudioClip* clip) const;
+  // How many pool sources hold a voice now.
+  size_t voicesMixed() const;
+  // How many clips have a buffer now.
+  size_t buffersHeld() const { return buffers_.size(); }
+
  private:
+  struct Slot {
+    ALuint id = 0;
+    bool busy = false;
+    const AudioSource* source = nullptr;
+    AudioClipPtr clip;
+    double start = 0.0;
+  };
+  ALuint BufferFor(const AudioClipPtr& clip, Log& log);
+  void Release(Slot& slot);
+  void ReleaseUnusedBuffers();
+  Slot* FreeSlot();
+
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
+  std::vector<Slot> slots_;  // grows up to kPoolSize
+  std::map<const AudioClip*, std::pair<AudioClipPtr, ALuint>> buffers_;
+  bool warnedNoSource_ = false;  // the pool could not grow: said once
 };
 
 }  // namespace mp

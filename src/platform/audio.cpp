@@ -106,7 +106,7 @@ std::vector<ActiveVoice> AudioSystem::ActiveVoices() {
     bool loop = !v.oneShot && v.source->loop;
     if (loop && length > 0.0) pos = std::fmod(pos, length);
     out.push_back(ActiveVoice{v.clip, pos, v.source->volume * v.volumeScale, v.source->pitch, loop,
-                              v.source});
+                              v.source, v.start});
   }
   return out;
 }

@@ -62,6 +62,7 @@ struct ActiveVoice {
   float pitch = 1.0f;
   bool loop = false;
   const AudioSource* source = nullptr;
+  double start = 0.0;  // game time it began; with source and clip it names the voice
 };
 
 class AudioSystem : public Engine::Service {
