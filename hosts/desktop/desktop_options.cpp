@@ -1,5 +1,7 @@
 #include "desktop_options.h"
 
+#include "hosts/headless/flag_table.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -8,12 +10,7 @@ namespace mp {
 
 namespace {
 
-struct DesktopFlag {
-  const char* name;
-  const char* value;  // null: a switch
-  const char* help;
-  bool (*apply)(DesktopOptions& o, const std::string& value, std::string& problem);
-};
+using DesktopFlag = Flag<DesktopOptions>;
 
 bool ReadUnsigned(const std::string& s, uint64_t& out) {
   if (s.empty() || s[0] == '-' || s[0] == '+') return false;
@@ -113,51 +110,12 @@ const std::vector<DesktopFlag>& Flags() {
 
 bool ParseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
                       std::string& error) {
-  DesktopOptions o = out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq);
-    const DesktopFlag* flag = nullptr;
-    for (const DesktopFlag& f : Flags())
-      if (name == f.name) flag = &f;
-    if (!flag) {
-      error =
-          arg.rfind("--", 0) == 0 ? "unknown flag " + name : "unexpected argument \"" + arg + "\"";
-      return false;
-    }
-    std::string value;
-    if (!flag->value) {
-      if (eq != std::string::npos) {
-        error = name + " takes no value";
-        return false;
-      }
-    } else if (eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      error = name + " needs a value (" + flag->value + ")";
-      return false;
-    }
-    std::string problem;
-    if (!flag->apply(o, value, problem)) {
-      error = name + " " + value + ": " + problem;
-      return false;
-    }
-  }
-  out = o;
-  return true;
+  return ParseFlags(args, Flags(), out, error);
 }
 
 std::string DesktopUsage() {
-  std::string text = "usage: mergepaint [flags]        (mergepaint --headless --help: no window)\n";
-  for (const DesktopFlag& f : Flags()) {
-    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
-    if (left.size() < 20) left.resize(20, ' ');
-    text += left + " " + f.help + "\n";
-  }
-  return text;
+  return FlagUsage("usage: mergepaint [flags]        (mergepaint --headless --help: no window)",
+                   Flags());
 }
 
 }  // namespace mp

@@ -13,6 +13,7 @@
 
 #include "bot.h"
 #include "driver.h"
+#include "flag_table.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
 #include "platform/random.h"
@@ -24,12 +25,7 @@ namespace {
 
 // One flag: its name, the name of its value (null for a switch), a help line, and how it
 // changes the options. To add a flag, add a row to Flags().
-struct HeadlessFlag {
-  const char* name;
-  const char* value;
-  const char* help;
-  bool (*apply)(HeadlessOptions& o, const std::string& value, std::string& problem);
-};
+using HeadlessFlag = Flag<HeadlessOptions>;
 
 bool ReadDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -260,52 +256,10 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
 
 bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& out,
                        std::string& error) {
-  HeadlessOptions o = out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq);
-    const HeadlessFlag* flag = nullptr;
-    for (const HeadlessFlag& f : Flags())
-      if (name == f.name) flag = &f;
-    if (!flag) {
-      error =
-          arg.rfind("--", 0) == 0 ? "unknown flag " + name : "unexpected argument \"" + arg + "\"";
-      return false;
-    }
-    std::string value;
-    if (!flag->value) {
-      if (eq != std::string::npos) {
-        error = name + " takes no value";
-        return false;
-      }
-    } else if (eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      error = name + " needs a value (" + flag->value + ")";
-      return false;
-    }
-    std::string problem;
-    if (!flag->apply(o, value, problem)) {
-      error = name + (value.empty() ? "" : " " + value) + ": " + problem;
-      return false;
-    }
-  }
-  out = o;
-  return true;
+  return ParseFlags(args, Flags(), out, error);
 }
 
-std::string HeadlessUsage() {
-  std::string text = "usage: mergepaint --headless [flags]\n";
-  for (const HeadlessFlag& f : Flags()) {
-    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
-    if (left.size() < 20) left.resize(20, ' ');
-    text += left + " " + f.help + "\n";
-  }
-  return text;
-}
+std::string HeadlessUsage() { return FlagUsage("usage: mergepaint --headless [flags]", Flags()); }
 
 std::string DefaultPrefsPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
