@@ -12,21 +12,7 @@ namespace {
 
 using DesktopFlag = Flag<DesktopOptions>;
 
-bool ReadUnsigned(const std::string& s, uint64_t& out) {
-  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoull(s.c_str(), &end, 10);
-  return end == s.c_str() + s.size() && errno == 0;
-}
-
-bool ReadSeconds(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out) && out >= 0.0;
-}
+bool ReadSeconds(const std::string& s, double& out) { return ReadDouble(s, out) && out >= 0.0; }
 
 bool NeedsText(const std::string& v, std::string& field, const char* what, std::string& problem) {
   if (v.empty()) {

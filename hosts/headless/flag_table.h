@@ -3,6 +3,10 @@
 // last value. Each row applies its value to the host's options or names the problem.
 #pragma once
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,29 @@ struct Flag {
   const char* help;
   bool (*apply)(Options& o, const std::string& value, std::string& problem);
 };
+
+// Readers for flag values: the whole text must be the number.
+inline bool ReadDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out);
+}
+inline bool ReadInt(const std::string& s, int64_t& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return end == s.c_str() + s.size() && errno == 0;
+}
+inline bool ReadUnsigned(const std::string& s, uint64_t& out) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(s.c_str(), &end, 10);
+  return end == s.c_str() + s.size() && errno == 0;
+}
 
 // Parses `args` into `out` (left unchanged on failure, with `error` set).
 template <class Options>

@@ -27,30 +27,6 @@ namespace {
 // changes the options. To add a flag, add a row to Flags().
 using HeadlessFlag = Flag<HeadlessOptions>;
 
-bool ReadDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out);
-}
-
-bool ReadInt(const std::string& s, int64_t& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return end == s.c_str() + s.size() && errno == 0;
-}
-
-bool ReadUnsigned(const std::string& s, uint64_t& out) {
-  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoull(s.c_str(), &end, 10);
-  return end == s.c_str() + s.size() && errno == 0;
-}
-
 const std::vector<HeadlessFlag>& Flags() {
   static const std::vector<HeadlessFlag> table = {
       {"--headless", nullptr, "run without a window (this host)",
