@@ -55,14 +55,16 @@ struct FrameTimes {
 };
 
 // Steps frames until `done` holds (at most `maxFrames`), timing each one.
+// `firstExtraMs` is work done in the first frame before its step (see the equip below).
 template <class Done>
-FrameTimes StepTimed(Engine& engine, Done done, int maxFrames) {
+FrameTimes StepTimed(Engine& engine, Done done, int maxFrames, double firstExtraMs = 0.0) {
   FrameTimes times;
   while (!done() && times.frames < maxFrames) {
     auto start = std::chrono::steady_clock::now();
     engine.Step(kDt);
     auto end = std::chrono::steady_clock::now();
-    times.Add(std::chrono::duration<double, std::milli>(end - start).count());
+    const double extra = times.frames == 0 ? firstExtraMs : 0.0;
+    times.Add(std::chrono::duration<double, std::milli>(end - start).count() + extra);
   }
   return times;
 }
@@ -100,9 +102,15 @@ void BM_PaintWholeBoard(benchmark::State& state) {
     tiles = board->tileDatas.size();
     const int32_t wanted = board->colorOrderByNumberInLevel[0];
     grid->canControl = false;  // as the grid's PaintPixel does
+    // The equip happens within a frame of the game (the drop's pointer event): its cost
+    // (the region, the distances, the sort) joins the first painting frame.
+    auto equipStart = std::chrono::steady_clock::now();
     board->PaintColorAndAnimatePixel(wanted, Vec3(0.0f));
+    const double equipMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - equipStart)
+            .count();
     paint = StepTimed(
-        engine, [grid] { return grid->canControl; }, 60 * 600);
+        engine, [grid] { return grid->canControl; }, 60 * 600, equipMs);
     wave = StepTimed(
         engine,
         [] {

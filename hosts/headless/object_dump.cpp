@@ -232,7 +232,7 @@ bool ReadObjectField(GameObject& object, std::string_view field, Json& out, std:
   std::vector<std::string> types;
   for (const auto& c : object.components()) {
     types.push_back(c->TypeName());
-    if (!component && type == c->TypeName()) component = c.get();
+    if (!component && type == c->TypeName()) component = c;
   }
   if (!component) {
     error = "no component " + std::string(type) + " (components: " + Joined(types) + ")";

@@ -20,7 +20,7 @@ class GameObject;
 class Random;
 class Transform;
 
-class CoinMoveToTarget : public ComponentOf<CoinMoveToTarget> {
+class CoinMoveToTarget final : public ComponentOf<CoinMoveToTarget> {
  public:
   static constexpr const char* kTypeName = "CoinMoveToTarget";
 

@@ -25,7 +25,7 @@ class Random;
 class TileData;
 class TrailRenderer;
 
-class PaintBallMoveToTarget : public ComponentOf<PaintBallMoveToTarget> {
+class PaintBallMoveToTarget final : public ComponentOf<PaintBallMoveToTarget> {
  public:
   static constexpr const char* kTypeName = "PaintBallMoveToTarget";
 
@@ -36,10 +36,10 @@ class PaintBallMoveToTarget : public ComponentOf<PaintBallMoveToTarget> {
   static constexpr float kCoinLift = 1.0f;          // the coin starts this far above the landing
 
   // Set on the template in the scene; copies share the template's set-up.
-  MeshRenderer* paintBallMesh = nullptr;       // its own material shows the paint in flight
-  TrailRenderer* trailRenderer = nullptr;      // coloured at launch
-  std::vector<ParticleSystem*> starParticles;  // sparkles; start colour set at launch
-  GameObject* coin = nullptr;                  // coin template (with CoinMoveToTarget)
+  MeshRenderer* paintBallMesh = nullptr;   // its own material shows the paint in flight
+  TrailRenderer* trailRenderer = nullptr;  // coloured at launch
+  RefList<ParticleSystem> starParticles;   // sparkles; start colour set at launch
+  GameObject* coin = nullptr;              // coin template (with CoinMoveToTarget)
 
   // The tile this ball is flying to (owned by the board); set by MoveToTileAndPaintIt.
   TileData* targetTile = nullptr;

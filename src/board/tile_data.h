@@ -25,7 +25,7 @@ class MeshRenderer;
 class ParticleSystem;
 class Text;
 
-class TileData : public ComponentOf<TileData> {
+class TileData final : public ComponentOf<TileData> {
  public:
   static constexpr const char* kTypeName = "TileData";
 
@@ -43,10 +43,10 @@ class TileData : public ComponentOf<TileData> {
   Color targetColor;                // the colour the tile takes when painted
   Color highlightColor;             // what an unpainted tile fades to while wanted
   Color colorInPaiting;             // the picture's colour; never changed after numbering
-  MeshRenderer* tileRenderer = nullptr;             // the body; its own material is recoloured
-  bool isPainted = false;                           // a paint ball has landed on the tile
-  std::vector<ParticleSystem*> colorParticle;       // start colour set to targetColor on paint
-  std::vector<ParticleSystem*> particleToActivate;  // objects shown on paint
+  MeshRenderer* tileRenderer = nullptr;        // the body; its own material is recoloured
+  bool isPainted = false;                      // a paint ball has landed on the tile
+  RefList<ParticleSystem> colorParticle;       // start colour set to targetColor on paint
+  RefList<ParticleSystem> particleToActivate;  // objects shown on paint
 
   // Stores the number and both colours and writes the number on the label. The body's
   // colour and the label's visibility stay as they are.

@@ -1,6 +1,7 @@
 #include "board/tile_maker.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,23 @@
 namespace mp {
 
 namespace {
+
+// "Tile(x,y)", written without the temporaries of string concatenation (65,536 per
+// large board).
+void AppendNumber(std::string& out, int value) {
+  char digits[16];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), value);
+  out.append(digits, r.ptr);
+}
+
+std::string TileName(int x, int y) {
+  std::string name = "Tile(";
+  AppendNumber(name, x);
+  name += ',';
+  AppendNumber(name, y);
+  name += ')';
+  return name;
+}
 
 constexpr const char* kSelectedPatternKey = "selectedPattern";
 constexpr const char* kTutorialKey = "tutorial";
@@ -45,9 +63,16 @@ float TileMaker::GridOrigin(int size) {
 
 std::vector<Color> TileMaker::DistinctColors(const Image& picture, Color spaceColor, size_t limit) {
   std::vector<Color> colors;
+  bool havePrevious = false;
+  Color32 previous{};
   for (int x = 0; x < picture.width(); ++x)
     for (int y = 0; y < picture.height(); ++y) {
-      Color c = ToColor(picture.GetPixel32(x, y));
+      // Neighbouring pixels mostly repeat: a repeat is already known (background or listed).
+      const Color32 raw = picture.GetPixel32(x, y);
+      if (havePrevious && raw == previous) continue;
+      havePrevious = true;
+      previous = raw;
+      Color c = ToColor(raw);
       if (ApproxEqual(c, spaceColor) || Contains(colors, c)) continue;
       colors.push_back(c);
       if (colors.size() >= limit) return colors;
@@ -172,22 +197,35 @@ void TileMaker::Start() {
   const Vec3 localStepY = toLocal(Vec3(x0, -0.5f, z0 + 1.0f)) - local0;
   const Quat localRotation = tileParent ? glm::inverse(tileParent->rotation()) : QuatIdentity();
   Scene& s = *scene();
+  // A pixel like the one before it has its colour's index already (or is background).
+  bool havePrevious = false;
+  Color32 previous{};
+  int previousIndex = -1;  // -1: background
   for (int x = 0; x < width; ++x) {
     for (int y = 0; y < height; ++y) {
-      Color c = ToColor(GetPixelColor(selectedPattern, x, y));
-      if (ApproxEqual(c, SpaceColor)) continue;
-      int index = IndexOf(colorsInPainting, c);
-      if (index < 0) {
-        index = static_cast<int>(colorsInPainting.size());
-        colorsInPainting.push_back(c);
+      const Color32 raw = GetPixelColor(selectedPattern, x, y);
+      int index = previousIndex;
+      if (!havePrevious || !(raw == previous)) {
+        Color c = ToColor(raw);
+        index = -1;
+        if (!ApproxEqual(c, SpaceColor)) {
+          index = IndexOf(colorsInPainting, c);
+          if (index < 0) {
+            index = static_cast<int>(colorsInPainting.size());
+            colorsInPainting.push_back(c);
+          }
+        }
+        havePrevious = true;
+        previous = raw;
+        previousIndex = index;
       }
-      if (!plainBlock) continue;
+      if (index < 0 || !plainBlock) continue;
       GameObject* copy = s.Instantiate(*plainBlock, tileParent);
       copy->transform()->localPosition =
           local0 + localStepX * static_cast<float>(x) + localStepY * static_cast<float>(y);
       copy->transform()->localRotation = localRotation;
       // Named by its pixel so driver scripts can reach each tile: "Tile(3,0)".
-      copy->name = "Tile(" + std::to_string(x) + "," + std::to_string(y) + ")";
+      copy->name = TileName(x, y);
       TileData* tile = copy->GetComponent<TileData>();
       if (!tile) continue;
       tile->colorIndex = index;

@@ -58,9 +58,17 @@ void ReleaseFinished(std::vector<Task>& tasks) {
 }
 
 std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center) {
-  std::vector<float> distances;
-  distances.reserve(tiles.size());
-  for (TileData* tile : tiles) distances.push_back(Distance(tile->transform()->position(), center));
+  // A board's tiles lie all over memory: reading them one by one waits on the memory for
+  // each. Asking ahead for the tile (two steps of kAhead) and then for its object (one
+  // step) keeps many reads in flight; the arithmetic is the same as without.
+  constexpr size_t kAhead = 8;
+  const size_t n = tiles.size();
+  std::vector<float> distances(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(tiles[i + 2 * kAhead]);
+    if (i + kAhead < n) __builtin_prefetch(tiles[i + kAhead]->transform());
+    distances[i] = Distance(tiles[i]->transform()->position(), center);
+  }
   return distances;
 }
 
@@ -86,6 +94,9 @@ void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
   for (int shift = 0; shift < 32; shift += 8) {
     size_t counts[257] = {};
     for (size_t i = 0; i < n; ++i) ++counts[((keys[i] >> shift) & 0xFFu) + 1];
+    // A byte that all keys share leaves the order as it is (common in the high bytes: a
+    // board's distances span few exponents).
+    if (std::find(counts + 1, counts + 257, n) != counts + 257) continue;
     for (size_t b = 1; b < 257; ++b) counts[b] += counts[b - 1];
     for (size_t i = 0; i < n; ++i) {
       const size_t at = counts[(keys[i] >> shift) & 0xFFu]++;

@@ -74,9 +74,8 @@ void AudioSystem::Start(const AudioSource& source, AudioClipPtr clip, float volu
   record.volume = source.volume;
   record.time = Now();
   record.oneShot = oneShot;
-  if (played_.size() >= recordLimit && recordLimit > 0)
-    played_.erase(played_.begin(), played_.begin() + static_cast<long>(played_.size() / 2));
   played_.push_back(std::move(record));
+  while (recordLimit > 0 && played_.size() > recordLimit) played_.pop_front();
   voices_.push_back(Voice{std::move(clip), &source, Now(), volumeScale, oneShot});
 }
 

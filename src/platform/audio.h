@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,8 +73,9 @@ class AudioSystem : public Engine::Service {
   AudioSystem& operator=(const AudioSystem&) = delete;
   ~AudioSystem();
 
-  // Plays, oldest first. When the record grows past recordLimit the oldest half is dropped.
-  const std::vector<PlayedSound>& played() const { return played_; }
+  // Plays, oldest first; the newest recordLimit are kept (a deque: a long record never
+  // moves as it grows, so no frame pays for copying it).
+  const std::deque<PlayedSound>& played() const { return played_; }
   void ClearPlayed() { played_.clear(); }
   size_t recordLimit = 100000;
 
@@ -101,7 +103,7 @@ class AudioSystem : public Engine::Service {
   bool Ended(const Voice& v, double now) const;
   void Prune();
   Engine& engine_;
-  std::vector<PlayedSound> played_;
+  std::deque<PlayedSound> played_;
   std::vector<Voice> voices_;
 };
 

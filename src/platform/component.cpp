@@ -39,30 +39,34 @@ void Component::StartRoutine(Task task) {
     if (Routines* r = Routines::Current()) r->Bury(std::move(task));
     return;
   }
-  if (routines_.size() >= purgeAt_) {
-    routines_.erase(
-        std::remove_if(routines_.begin(), routines_.end(), [](const Task& t) { return t.done(); }),
-        routines_.end());
-    purgeAt_ = std::max<size_t>(8, routines_.size() * 2);
+  if (!routines_) routines_ = std::make_unique<OwnedRoutines>();
+  std::vector<Task>& tasks = routines_->tasks;
+  if (tasks.size() >= routines_->purgeAt) {
+    tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const Task& t) { return t.done(); }),
+                tasks.end());
+    routines_->purgeAt = std::max<size_t>(8, tasks.size() * 2);
   }
-  routines_.push_back(std::move(task));
+  tasks.push_back(std::move(task));
 }
 
 void Component::StopAllRoutines() {
+  if (!routines_) return;
   // The caller may be one of these routines: park them, destroy at the next resume point.
   Routines* r = gameObject_ ? &gameObject_->scene()->routines() : nullptr;
-  for (Task& t : routines_) {
+  for (Task& t : routines_->tasks) {
     if (r)
       r->Bury(std::move(t));
     else
       t.Reset();
   }
-  routines_.clear();
+  routines_->tasks.clear();
 }
 
 int Component::runningRoutines() const {
+  if (!routines_) return 0;
+  const std::vector<Task>& tasks = routines_->tasks;
   return static_cast<int>(
-      std::count_if(routines_.begin(), routines_.end(), [](const Task& t) { return !t.done(); }));
+      std::count_if(tasks.begin(), tasks.end(), [](const Task& t) { return !t.done(); }));
 }
 
 void Component::Invoke(std::function<void()> fn, double delaySeconds) {

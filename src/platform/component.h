@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/fields.h"
@@ -57,8 +58,13 @@ class Component {
 
   // Kind name for dumps and error messages ("TileData").
   virtual const char* TypeName() const = 0;
+  // One address per concrete kind (see ComponentOf): an exact-kind test without RTTI.
+  virtual const void* TypeKey() const { return nullptr; }
   // Lists every field by name (see fields.h); used for template copies and dumps.
   virtual void VisitFields(FieldVisitor& /*v*/) {}
+  // False for kinds whose VisitFields lists no reference: their copies need no fixing
+  // (debug builds check the claim at every copy).
+  virtual bool VisitsReferences() const { return true; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -94,8 +100,13 @@ class Component {
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool hasUpdate_ = false;      // overrides Update (set by AddComponent / copies)
-  std::vector<Task> routines_;
-  size_t purgeAt_ = 8;
+  // The routines it started; made at the first one (most components never start one, and a
+  // board holds tens of thousands of components).
+  struct OwnedRoutines {
+    std::vector<Task> tasks;
+    size_t purgeAt = 8;  // finished ones are dropped when the list reaches this size
+  };
+  std::unique_ptr<OwnedRoutines> routines_;
 };
 
 // Base for concrete components: supplies Clone() from the copy constructor and TypeName().
@@ -108,7 +119,21 @@ class ComponentOf : public Component {
     return std::make_unique<T>(static_cast<const T&>(*this));
   }
   const char* TypeName() const override { return T::kTypeName; }
+  const void* TypeKey() const override { return &kKey; }
+  static inline const char kKey = 0;  // its address names the kind
 };
+
+// c as a T, or null: GetComponent's test. A kind built on ComponentOf<T> is recognised by
+// its key; a final one needs nothing more (its key matches or it is not a T), any other
+// query falls back to dynamic_cast (bases, interfaces, kinds derived further).
+template <class T>
+T* CastTo(Component* c) {
+  if constexpr (std::is_base_of_v<ComponentOf<T>, T>) {
+    if (c->TypeKey() == &ComponentOf<T>::kKey) return static_cast<T*>(c);
+    if constexpr (std::is_final_v<T>) return nullptr;
+  }
+  return dynamic_cast<T*>(c);
+}
 
 // True when T declares its own Update (so the scene calls it every frame).
 template <class T>

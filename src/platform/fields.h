@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/inline_vector.h"
 #include "platform/math.h"
 
 namespace mp {
@@ -17,6 +18,11 @@ namespace mp {
 class Component;
 class GameObject;
 class Transform;
+
+// A component's short list of references (a tile's particle systems): up to two are kept
+// inside the component, so copies of a template cost no allocation for them.
+template <class T>
+using RefList = InlineVector<T*, 2>;
 
 class FieldVisitor {
  public:
@@ -61,6 +67,12 @@ class FieldVisitor {
   }
   template <class T>
   void Ref(const char* name, std::vector<T*>& list) {
+    BeginList(name, list.size());
+    for (T*& p : list) Ref(name, p);
+    EndList();
+  }
+  template <class T, size_t N>
+  void Ref(const char* name, InlineVector<T*, N>& list) {
     BeginList(name, list.size());
     for (T*& p : list) Ref(name, p);
     EndList();

@@ -7,13 +7,15 @@ namespace mp {
 GameObject::GameObject(Scene* scene, std::string n)
     : name(std::move(n)), scene_(scene), transform_(this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  for (Component* c : components_) delete c;
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c, bool hasUpdate) {
-  Component* raw = c.get();
+  Component* raw = c.release();
   raw->gameObject_ = this;
   raw->hasUpdate_ = hasUpdate;
-  components_.push_back(std::move(c));
+  components_.push_back(raw);
   if (hasUpdate) scene_->RegisterUpdate(raw);
   if (scene_->begun()) {
     raw->awoken_ = true;
@@ -39,8 +41,7 @@ void GameObject::RefreshActive(bool parentActive) {
   {
     activeInHierarchy_ = now;
     if (scene_->begun() && !destroyed_) {
-      for (auto& c : components_) {
-        Component* comp = c.get();
+      for (Component* comp : components_) {
         if (!comp->awoken_) continue;
         if (now && comp->enabled_ && !comp->enabledCalled_) {
           comp->enabledCalled_ = true;

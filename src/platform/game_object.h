@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/inline_vector.h"
+#include "platform/tag.h"
 #include "platform/transform.h"
 
 namespace mp {
 
 class Scene;
+
+// An object's components, in the order they were added; the object owns them (most
+// objects have one or two, which live inside the object: no allocation).
+using ComponentList = InlineVector<Component*, 2>;
 
 class GameObject {
  public:
@@ -28,7 +34,7 @@ class GameObject {
   static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, size); }
 
   std::string name;
-  std::string tag = "Untagged";
+  Tag tag;        // "Untagged" unless set
   int layer = 0;  // 0..31; layer 2 is "Ignore Raycast"
 
   Transform* transform() { return &transform_; }
@@ -55,8 +61,8 @@ class GameObject {
   // First component of type T (or derived) on this object, or null.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_)
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+    for (Component* c : components_)
+      if (T* t = CastTo<T>(c)) return t;
     return nullptr;
   }
   // On this object or the nearest ancestor.
@@ -78,13 +84,13 @@ class GameObject {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (const auto& c : components_)
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Component* c : components_)
+      if (T* t = CastTo<T>(c)) out.push_back(t);
     for (const Transform* child : transform_.children())
       child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   // "root/child/grandchild" from the scene root.
   std::string Path() const;
 
@@ -97,7 +103,7 @@ class GameObject {
 
   Scene* scene_;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;  // owned: deleted with the object
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;

@@ -1,12 +1,16 @@
 // A vector of trivially copyable values that keeps its first N entries inside the object,
-// so the many small lists of a scene (children, components) cost no allocation.
+// so the many small lists of a scene (children, components, a component's references)
+// cost no allocation. Copies copy the entries (a template's lists are copied with it).
 #pragma once
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 
 namespace mp {
@@ -17,8 +21,20 @@ class InlineVector {
 
  public:
   InlineVector() = default;
-  InlineVector(const InlineVector&) = delete;
-  InlineVector& operator=(const InlineVector&) = delete;
+  InlineVector(std::initializer_list<T> values) { Assign(values.begin(), values.size()); }
+  InlineVector(const InlineVector& other) { Assign(other.data_, other.size_); }
+  InlineVector& operator=(const InlineVector& other) {
+    if (this != &other) {
+      clear();
+      Assign(other.data_, other.size_);
+    }
+    return *this;
+  }
+  InlineVector& operator=(std::initializer_list<T> values) {
+    clear();
+    Assign(values.begin(), values.size());
+    return *this;
+  }
   ~InlineVector() {
     if (data_ != inline_) std::free(data_);
   }
@@ -31,25 +47,31 @@ class InlineVector {
   const T* end() const { return data_ + size_; }
   T& operator[](size_t i) { return data_[i]; }
   const T& operator[](size_t i) const { return data_[i]; }
+  T& at(size_t i) {
+    if (i >= size_) throw std::out_of_range("InlineVector::at");
+    return data_[i];
+  }
+  T& front() { return data_[0]; }
   T& back() { return data_[size_ - 1]; }
 
   void reserve(size_t n) {
     if (n <= capacity_) return;
+    if (n > UINT32_MAX) throw std::bad_alloc();
     T* fresh = static_cast<T*>(std::malloc(n * sizeof(T)));
     if (!fresh) throw std::bad_alloc();
     if (size_) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
     if (data_ != inline_) std::free(data_);
     data_ = fresh;
-    capacity_ = n;
+    capacity_ = static_cast<uint32_t>(n);
   }
   void push_back(T v) {
-    if (size_ == capacity_) reserve(capacity_ * 2);
+    if (size_ == capacity_) reserve(size_t{capacity_} * 2);
     data_[size_++] = v;
   }
   T* insert(T* pos, T v) {
     size_t at = static_cast<size_t>(pos - data_);
     assert(at <= size_);
-    if (size_ == capacity_) reserve(capacity_ * 2);
+    if (size_ == capacity_) reserve(size_t{capacity_} * 2);
     std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, (size_ - at) * sizeof(T));
     data_[at] = v;
     ++size_;
@@ -64,18 +86,24 @@ class InlineVector {
   }
   // Removes every entry equal to v (keeps order).
   void remove(T v) {
-    size_t out = 0;
-    for (size_t i = 0; i < size_; ++i)
+    uint32_t out = 0;
+    for (uint32_t i = 0; i < size_; ++i)
       if (!(data_[i] == v)) data_[out++] = data_[i];
     size_ = out;
   }
   void clear() { size_ = 0; }
 
  private:
+  void Assign(const T* values, size_t n) {
+    reserve(n);
+    if (n) std::memcpy(static_cast<void*>(data_), values, n * sizeof(T));
+    size_ = static_cast<uint32_t>(n);
+  }
+
   T inline_[N];
   T* data_ = inline_;
-  size_t size_ = 0;
-  size_t capacity_ = N;
+  uint32_t size_ = 0;  // 32 bits are plenty, and keep the list small
+  uint32_t capacity_ = N;
 };
 
 }  // namespace mp

@@ -17,11 +17,9 @@ void* CloneMap::Map(const void* original) const {
 
 namespace {
 
-// Points every reference field of a freshly copied component at the copy of its target
-// when the target lies inside the copied tree.
-class RemapVisitor final : public FieldVisitor {
+// Visits every field and does nothing with it.
+class IgnoreValues : public FieldVisitor {
  public:
-  explicit RemapVisitor(const CloneMap& m) : map_(m) {}
   void Value(const char*, bool&) override {}
   void Value(const char*, int32_t&) override {}
   void Value(const char*, int64_t&) override {}
@@ -37,6 +35,13 @@ class RemapVisitor final : public FieldVisitor {
   void Value(const char*, std::vector<float>&) override {}
   void Value(const char*, std::vector<Color>&) override {}
   void Value(const char*, std::vector<std::string>&) override {}
+};
+
+// Points every reference field of a freshly copied component at the copy of its target
+// when the target lies inside the copied tree.
+class RemapVisitor final : public IgnoreValues {
+ public:
+  explicit RemapVisitor(const CloneMap& m) : map_(m) {}
   void Ref(const char*, GameObject*& p) override {
     if (p) p = static_cast<GameObject*>(map_.Map(p));
   }
@@ -51,6 +56,20 @@ class RemapVisitor final : public FieldVisitor {
   const CloneMap& map_;
 };
 
+#ifndef NDEBUG
+// Notes whether a component lists any reference (the check of VisitsReferences).
+class ReferenceProbe final : public IgnoreValues {
+ public:
+  bool seen = false;
+  void Ref(const char*, GameObject*&) override { seen = true; }
+  void Ref(const char*, Transform*&) override { seen = true; }
+  void RefComponent(const char*, Component*&) override { seen = true; }
+
+ protected:
+  void BeginList(const char*, size_t) override { seen = true; }
+};
+#endif
+
 }  // namespace
 
 Scene::Scene(Engine& engine, int buildIndex)
@@ -62,7 +81,8 @@ Scene::~Scene() {
   timedCalls_.clear();
   for (auto& o : objects_)
     for (auto& c : o->components_)
-      for (Task& t : c->routines_) t.Reset();
+      if (c->routines_)
+        for (Task& t : c->routines_->tasks) t.Reset();
   routines_.Clear();
   for (auto& o : objects_) {
     if (o->destroyed_) continue;
@@ -83,7 +103,8 @@ Scene::~Scene() {
   // the objects they point at; nothing advances them in between.
   tweens_.reset();
   for (auto& o : objects_)
-    for (auto& c : o->components_) c->routines_.clear();
+    for (auto& c : o->components_)
+      if (c->routines_) c->routines_->tasks.clear();
   for (GameObject* o : objects_) delete o;
   objects_.clear();
 }
@@ -118,14 +139,13 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, Clone
   map.Add(&original, copy);
   map.Add(ot, t);
   copy->components_.reserve(original.components_.size());
-  for (const auto& c : original.components_) {
-    std::unique_ptr<Component> cc = c->Clone();
-    Component* raw = cc.get();
+  for (Component* c : original.components_) {
+    Component* raw = c->Clone().release();
     raw->gameObject_ = copy;
     raw->hasUpdate_ = c->hasUpdate_;
-    copy->components_.push_back(std::move(cc));
+    copy->components_.push_back(raw);
     if (raw->hasUpdate_) RegisterUpdate(raw);
-    map.Add(c.get(), raw);
+    map.Add(c, raw);
   }
   made.push_back(copy);
   for (const Transform* child : ot->children()) CopyTree(*child->gameObject(), t, map, made);
@@ -144,7 +164,7 @@ void Scene::Wake(const std::vector<GameObject*>& made) {
       if (c->isActiveAndEnabled() && !c->enabledCalled_) {
         c->enabledCalled_ = true;
         c->OnEnable();
-        QueueStart(c.get());
+        QueueStart(c);
       }
     }
 }
@@ -157,7 +177,17 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
   GameObject* copy = CopyTree(original, parent, map, made);
   RemapVisitor remap(map);
   for (GameObject* o : made)
-    for (auto& c : o->components_) c->VisitFields(remap);
+    for (Component* c : o->components_) {
+      if (c->VisitsReferences()) {
+        c->VisitFields(remap);
+        continue;
+      }
+#ifndef NDEBUG
+      ReferenceProbe probe;
+      c->VisitFields(probe);
+      assert(!probe.seen && "a kind that says it visits no reference lists one");
+#endif
+    }
   std::vector<GameObject*> wake;
   wake.swap(made);
   Wake(wake);
@@ -184,7 +214,7 @@ void Scene::DestroyRecursive(GameObject* o) {
   o->destroyed_ = true;
   for (auto& c : o->components_) {
     c->StopAllRoutines();
-    CancelTimedCalls(c.get());
+    CancelTimedCalls(c);
     if (c->awoken_) c->OnDestroy();
   }
   if (tweens_) tweens_->KillOwner(o);
@@ -267,14 +297,14 @@ void Scene::Begin() {
   std::vector<GameObject*> all = AllObjects();
   for (GameObject* o : all)
     for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
+      Component* c = o->components_[i];
       if (c->awoken_) continue;
       c->awoken_ = true;
       c->Awake();
     }
   for (GameObject* o : all)
     for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
+      Component* c = o->components_[i];
       if (c->isActiveAndEnabled() && !c->enabledCalled_) {
         c->enabledCalled_ = true;
         c->OnEnable();

@@ -70,7 +70,7 @@ class Scene {
     for (const auto& o : objects_) {
       if (o->destroyed() || !o->activeInHierarchy()) continue;
       for (const auto& c : o->components())
-        if (T* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
+        if (T* t = CastTo<T>(c); t && t->enabled()) return t;
     }
     return nullptr;
   }
@@ -80,7 +80,7 @@ class Scene {
     for (const auto& o : objects_) {
       if (o->destroyed() || !o->activeInHierarchy()) continue;
       for (const auto& c : o->components())
-        if (T* t = dynamic_cast<T*>(c.get()); t && t->enabled()) out.push_back(t);
+        if (T* t = CastTo<T>(c); t && t->enabled()) out.push_back(t);
     }
     return out;
   }

@@ -118,10 +118,16 @@ void WalkUi(Scene& scene, bool includeHidden, bool write, Visit&& visit) {
       if (std::find(canvasRoots.begin(), canvasRoots.end(), top) == canvasRoots.end())
         canvasRoots.push_back(top);
     }
+  // In hierarchy order. The canvases' roots are usually among the first roots (copies made
+  // during play are added at the end), so the scan stops as soon as all are found instead
+  // of reading every root of a board's worth of copies each frame.
   const TransformList& roots = scene.roots();
-  for (size_t i = roots.size(); i-- > 0;)
+  std::vector<Transform*> ordered;
+  ordered.reserve(canvasRoots.size());
+  for (size_t i = 0; i < roots.size() && ordered.size() < canvasRoots.size(); ++i)
     if (std::find(canvasRoots.begin(), canvasRoots.end(), roots[i]) != canvasRoots.end())
-      stack.push_back({roots[i], false, {}});
+      ordered.push_back(roots[i]);
+  for (size_t i = ordered.size(); i-- > 0;) stack.push_back({ordered[i], false, {}});
   while (!stack.empty()) {
     Frame f = stack.back();
     stack.pop_back();
@@ -145,9 +151,9 @@ void WalkUi(Scene& scene, bool includeHidden, bool write, Visit&& visit) {
 // The ray-cast target graphic of an object, or null.
 Component* RaycastGraphic(GameObject* o) {
   for (const auto& c : o->components()) {
-    if (auto* img = dynamic_cast<UiImage*>(c.get()))
+    if (auto* img = dynamic_cast<UiImage*>(c))
       return img->enabled() && img->raycastTarget ? img : nullptr;
-    if (auto* txt = dynamic_cast<Text*>(c.get()))
+    if (auto* txt = dynamic_cast<Text*>(c))
       return txt->enabled() && txt->raycastTarget ? txt : nullptr;
   }
   return nullptr;
@@ -301,7 +307,7 @@ std::vector<UiRaycastHit> RaycastAll(Scene& scene, Vec2 screenPoint) {
 IPointerHandler* FindPointerHandler(GameObject* object) {
   for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent()) {
     for (const auto& c : t->gameObject()->components())
-      if (auto* h = dynamic_cast<IPointerHandler*>(c.get()); h && c->isActiveAndEnabled()) return h;
+      if (auto* h = dynamic_cast<IPointerHandler*>(c); h && c->isActiveAndEnabled()) return h;
   }
   return nullptr;
 }

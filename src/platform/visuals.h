@@ -45,18 +45,19 @@ class Material {
 
 enum class MeshKind : int32_t { Cube = 0, Sphere = 1, Quad = 2, Cylinder = 3 };
 
-class MeshRenderer : public ComponentOf<MeshRenderer> {
+class MeshRenderer final : public ComponentOf<MeshRenderer> {
  public:
   static constexpr const char* kTypeName = "MeshRenderer";
   MeshKind mesh = MeshKind::Cube;
   Material material;
   void VisitFields(FieldVisitor& v) override;
+  bool VisitsReferences() const override { return false; }
 };
 
 // A text label. Under a UI canvas it is laid out in its RectTransform; elsewhere it is a
 // label in the world, facing the camera, centred on its object, `characterSize` world
 // units per line.
-class Text : public ComponentOf<Text> {
+class Text final : public ComponentOf<Text> {
  public:
   static constexpr const char* kTypeName = "Text";
   enum class Align : int32_t { Left = 0, Center = 1, Right = 2 };
@@ -68,6 +69,7 @@ class Text : public ComponentOf<Text> {
   bool bold = false;
   bool raycastTarget = false;  // UI only: whether pointer rays stop at the label
   void VisitFields(FieldVisitor& v) override;
+  bool VisitsReferences() const override { return false; }
 };
 
 struct Ray {
@@ -93,10 +95,11 @@ class Camera : public ComponentOf<Camera> {
   Mat4 ViewMatrix() const;                    // world → camera (camera looks along +z)
   Mat4 ProjectionMatrix(float aspect) const;  // camera → clip, OpenGL clip conventions
   void VisitFields(FieldVisitor& v) override;
+  bool VisitsReferences() const override { return false; }
 };
 
 // Particle effect data. Play() restarts emission; the renderer simulates the particles.
-class ParticleSystem : public ComponentOf<ParticleSystem> {
+class ParticleSystem final : public ComponentOf<ParticleSystem> {
  public:
   static constexpr const char* kTypeName = "ParticleSystem";
   Color startColor = Color::White();
@@ -115,6 +118,7 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   double playStartTime() const { return playStart_; }
   void OnEnable() override;
   void VisitFields(FieldVisitor& v) override;
+  bool VisitsReferences() const override { return false; }
 
  private:
   bool playing_ = false;
@@ -122,7 +126,7 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
 };
 
 // A ribbon left behind a moving object; colours along its length from start to end.
-class TrailRenderer : public ComponentOf<TrailRenderer> {
+class TrailRenderer final : public ComponentOf<TrailRenderer> {
  public:
   static constexpr const char* kTypeName = "TrailRenderer";
   Color startColor = Color::White();
@@ -131,6 +135,7 @@ class TrailRenderer : public ComponentOf<TrailRenderer> {
   float startWidth = 0.2f;  // world units
   float endWidth = 0.0f;
   void VisitFields(FieldVisitor& v) override;
+  bool VisitsReferences() const override { return false; }
 };
 
 class Light : public ComponentOf<Light> {
@@ -139,6 +144,7 @@ class Light : public ComponentOf<Light> {
   Color color = Color::White();
   float intensity = 1.0f;  // the light shines along its transform's +z
   void VisitFields(FieldVisitor& v) override;
+  bool VisitsReferences() const override { return false; }
 };
 
 }  // namespace mp

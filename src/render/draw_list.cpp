@@ -65,7 +65,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
 
   const auto& components = o->components();
   for (const auto& owned : components)
-    if (dynamic_cast<const Canvas*>(owned.get())) underUi = true;
+    if (dynamic_cast<const Canvas*>(owned)) underUi = true;
   UiPlacement placement;
   bool placed = false;
   auto place = [&]() {
@@ -74,7 +74,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
   };
 
   for (const auto& owned : components) {
-    const Component* c = owned.get();
+    const Component* c = owned;
     if (!c->enabled()) continue;
     if (const auto* r = dynamic_cast<const MeshRenderer*>(c)) {
       const Material& m = r->material;

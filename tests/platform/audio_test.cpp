@@ -55,6 +55,18 @@ TEST_F(AudioSources, OneShotsOverlapAndAreRecordedWithScaleAndPitch) {
   EXPECT_TRUE(audio.ActiveVoices().empty());
 }
 
+TEST_F(AudioSources, TheRecordKeepsTheNewestPlaysUpToItsLimit) {
+  Scene& s = Load([](Scene& sc) { sc.CreateObject("Managers")->AddComponent<AudioSource>(); });
+  auto* source = s.Find("Managers")->GetComponent<AudioSource>();
+  engine.Step(kDt);
+  AudioSystem& audio = AudioOf(engine);
+  audio.recordLimit = 3;
+  for (int i = 1; i <= 5; ++i) source->PlayOneShot(pop, 0.1f * static_cast<float>(i));
+  ASSERT_EQ(audio.played().size(), 3u);
+  EXPECT_FLOAT_EQ(audio.played()[0].volumeScale, 0.3f);
+  EXPECT_FLOAT_EQ(audio.played()[2].volumeScale, 0.5f);
+}
+
 TEST_F(AudioSources, ASilentSourceStillRecordsItsPlaysWithItsVolume) {
   Scene& s = Load([](Scene& sc) { sc.CreateObject("Sfx")->AddComponent<AudioSource>(); });
   auto* source = s.Find("Sfx")->GetComponent<AudioSource>();

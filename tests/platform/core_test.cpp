@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/tween.h"
 #include "platform/visuals.h"
 
@@ -39,11 +40,13 @@ class Linked : public ComponentOf<Linked> {
   Text* label = nullptr;
   GameObject* outside = nullptr;
   std::vector<MeshRenderer*> renderers;
+  RefList<Text> labels;  // two inside the component, more on the heap
   void VisitFields(FieldVisitor& v) override {
     v.Value("number", number);
     v.Ref("label", label);
     v.Ref("outside", outside);
     v.Ref("renderers", renderers);
+    v.Ref("labels", labels);
   }
 };
 
@@ -237,6 +240,7 @@ TEST_F(Copies, ReferencesInsideTheCopiedTreePointIntoTheCopyAndOutsideOnesStay) 
     l->label = label;
     l->outside = outside;
     l->renderers = {r};
+    l->labels = {label, nullptr, label};
   });
   GameObject* tmpl = s.Find("tile");
   GameObject* parent = s.CreateObject("tiles");
@@ -257,7 +261,27 @@ TEST_F(Copies, ReferencesInsideTheCopiedTreePointIntoTheCopyAndOutsideOnesStay) 
   ASSERT_EQ(l->renderers.size(), 1u);
   EXPECT_EQ(l->renderers[0], copy->GetComponent<MeshRenderer>());
   EXPECT_EQ(l->renderers[0]->material.GetColor(Material::kColorDim).r, 0.5f);
+  ASSERT_EQ(l->labels.size(), 3u);
+  EXPECT_EQ(l->labels[0], copiedLabel);
+  EXPECT_EQ(l->labels[1], nullptr);
+  EXPECT_EQ(l->labels[2], copiedLabel);
+  EXPECT_EQ(tmpl->GetComponent<Linked>()->labels[2], tmpl->GetComponent<Linked>()->label);
   EXPECT_EQ(parent->transform()->childCount(), 1);
+}
+
+TEST_F(Copies, GetComponentFindsAKindByItselfAndByItsBase) {
+  Scene& s = Load([](Scene& sc) { sc.CreateObject("thing"); });
+  GameObject* o = s.Find("thing");
+  MeshRenderer* renderer = o->AddComponent<MeshRenderer>();
+  Linked* linked = o->AddComponent<Linked>();
+  BoxCollider* box = o->AddComponent<BoxCollider>();
+  EXPECT_EQ(o->GetComponent<MeshRenderer>(), renderer);
+  EXPECT_EQ(o->GetComponent<Linked>(), linked);
+  EXPECT_EQ(o->GetComponent<BoxCollider>(), box);
+  EXPECT_EQ(o->GetComponent<Collider>(), box);
+  EXPECT_EQ(o->GetComponent<Component>(), renderer);
+  EXPECT_EQ(o->GetComponent<Text>(), nullptr);
+  EXPECT_EQ(o->GetComponent<SphereCollider>(), nullptr);
 }
 
 TEST_F(Copies, ACopyPlacedInTheWorldKeepsItsPlaceUnderAMovedParent) {
