@@ -9,6 +9,7 @@
 #include "board/paint_ball.h"
 #include "board/tile_data.h"
 #include "board/tile_maker.h"
+#include "flow/camera_fit.h"
 #include "flow/level_loader.h"
 #include "flow/ui_manager.h"
 #include "merge_grid/ui_merge_handler.h"
@@ -37,6 +38,15 @@ constexpr Vec3 kCameraPosition{0.0f, 19.5f, -3.5f};
 constexpr Vec3 kPaintBallPosition{0.0f, 1.0f, -11.0f};
 constexpr Color kCoinColor{1.0f, 0.80f, 0.22f, 1.0f};
 constexpr Color kCoinColorDim{0.85f, 0.58f, 0.10f, 1.0f};
+// The camera fit (flow/camera_fit.h). Each level's field of view frames its picture on a
+// 9 : 16 portrait screen (content/README.md), so that shape keeps the level's own value and
+// every other shape is corrected from it, as often as the window changes shape. The bounds
+// are the whole range a level may give (the content check: 1..179 degrees), so no level's
+// value is clamped; they also weigh the correction: the wider a level's view, the more it
+// follows the screen's shape.
+constexpr float kFramedAspect = 9.0f / 16.0f;
+constexpr float kFitMinFOV = 1.0f;
+constexpr float kFitMaxFOV = 179.0f;
 constexpr Color kWinEmojiColor{1.0f, 0.84f, 0.30f, 1.0f};
 constexpr Color kLoseEmojiColor{0.62f, 0.74f, 0.95f, 1.0f};
 
@@ -50,6 +60,17 @@ Camera* AddMainCamera(Scene& scene) {
   Camera* camera = o->AddComponent<Camera>();
   camera->backgroundColor = kBackground;
   return camera;
+}
+
+// Fits the camera to the screen at start-up (after the board has set the level's field of
+// view) and again whenever the screen changes shape.
+void AddCameraFit(Camera* camera) {
+  auto* fit = camera->gameObject()->AddComponent<CameraFOVAdjuster>();
+  fit->mainCamera = camera;
+  fit->minFOV = kFitMinFOV;
+  fit->maxFOV = kFitMaxFOV;
+  fit->framedAspect = kFramedAspect;
+  fit->followScreen = true;
 }
 
 }  // namespace
@@ -216,6 +237,7 @@ void BuildGameScene(Scene& scene, const GameContent& content) {
   parts.content = &content;
   BuildFlowPart(parts);
   parts.camera = AddMainCamera(scene);
+  AddCameraFit(parts.camera);
 
   GameObject* light = scene.CreateObject("Directional Light");
   light->transform()->SetLocalEulerAngles(Vec3(55.0f, -30.0f, 0.0f));

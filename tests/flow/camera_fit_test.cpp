@@ -1,4 +1,5 @@
-// Fitting the camera's field of view to the screen's aspect, once, after the board's.
+// Fitting the camera's field of view to the screen's aspect, after the board's: once, or
+// whenever the screen changes shape.
 #include <gtest/gtest.h>
 
 #include "flow/camera_fit.h"
@@ -29,8 +30,8 @@ struct Case {
 // One scene: the main camera at `c.cameraFov` and a fitter with the case's bounds. With
 // `boardFov` > 0, a board-like component made after the fitter sets that field of view at
 // start-up.
-Camera* RunFirstFrame(Engine& engine, const Case& c, float boardFov = 0.0f,
-                      bool linkCamera = true) {
+Camera* RunFirstFrame(Engine& engine, const Case& c, float boardFov = 0.0f, bool linkCamera = true,
+                      float framedAspect = 0.0f, bool followScreen = false) {
   engine.input().SetScreenSize(c.screen);
   engine.RegisterScene(1, [&](Scene& s) {
     GameObject* cam = s.CreateObject("Main Camera");
@@ -42,6 +43,8 @@ Camera* RunFirstFrame(Engine& engine, const Case& c, float boardFov = 0.0f,
     fit->minFOV = c.minFov;
     fit->maxFOV = c.maxFov;
     fit->targetFOV = c.targetFov;
+    fit->framedAspect = framedAspect;
+    fit->followScreen = followScreen;
     if (boardFov > 0.0f) {
       auto* board = s.CreateObject("Board")->AddComponent<LevelFov>();
       board->camera = camera;
@@ -86,6 +89,61 @@ TEST(CameraFit, TheFitStartsFromTheFieldOfViewTheBoardSetsAndThenLeavesTheCamera
   engine.input().SetScreenSize(Vec2(1536, 2048));
   for (int i = 0; i < 3; ++i) engine.Step(kDt);
   EXPECT_EQ(camera->fieldOfView, 75.0f) << "once per scene load";
+}
+
+// The game scene's choice: the levels' fields of view are framed for 9 : 16, the bounds are
+// every value a level may have, and targetFOV comes from the level's value.
+constexpr float kFramed = 9.0f / 16.0f;
+
+TEST(CameraFit, TheFramedShapeKeepsTheLevelsViewAndOtherShapesAreCorrectedAroundIt) {
+  struct Framed {
+    float levelFov;
+    Vec2 screen;
+    float fitted;  // worked out by hand from the formula, in doubles
+  };
+  const Framed cases[] = {
+      {56, {1080, 1920}, 56.0f},      {101, {1080, 1920}, 101.0f},     // the framed shape
+      {134, {540, 960}, 134.0f},      {134, {2160, 3840}, 134.0f},     // at any size
+      {56, {1536, 2048}, 59.1354f},   {134, {1536, 2048}, 151.3175f},  // wider: wider view
+      {56, {1080, 2400}, 54.1188f},   {134, {1080, 2400}, 123.6095f},  // 0.45: targetFOV
+      {101, {720, 2400}, 86.9908f},   {134, {720, 2400}, 109.7555f},   // taller: narrower
+      {101, {1920, 1080}, 165.8576f}, {134, {1920, 1080}, 179.0f},     // clamped to the top
+  };
+  for (const Framed& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.levelFov << " at " << c.screen.x << " x " << c.screen.y);
+    Engine engine{Engine::Options{.seed = 1, .prefs = nullptr}};
+    // The scene's camera starts at 60; the board sets the level's value at its start-up.
+    Camera* camera =
+        RunFirstFrame(engine, {c.screen, 60, 1, 179, 67, 0}, c.levelFov, true, kFramed);
+    EXPECT_NEAR(camera->fieldOfView, c.fitted, 2e-3f);
+    const auto* fit = engine.scene()->Find("CameraFit")->GetComponent<CameraFOVAdjuster>();
+    EXPECT_EQ(fit->startFOV(), c.levelFov);
+  }
+}
+
+TEST(CameraFit, AFollowingFitRefitsFromTheLevelsViewEachTimeTheScreenChangesShape) {
+  Engine engine{Engine::Options{.seed = 1, .prefs = nullptr}};
+  Camera* camera =
+      RunFirstFrame(engine, {{1080, 1920}, 60, 1, 179, 67, 0}, 134.0f, true, kFramed, true);
+  EXPECT_NEAR(camera->fieldOfView, 134.0f, 1e-4f);
+  auto shape = [&](Vec2 screen) {
+    engine.input().SetScreenSize(screen);
+    engine.Step(kDt);
+    return camera->fieldOfView;
+  };
+  const float wide = shape({1536, 2048});
+  EXPECT_NEAR(wide, 151.3175f, 2e-3f);
+  EXPECT_NEAR(shape({720, 2400}), 109.7555f, 2e-3f);
+  // Back and forth gives the same values every time: each fit starts from the level's 134,
+  // never from the previous result.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(shape({1536, 2048}), wide);
+    EXPECT_NEAR(shape({1080, 1920}), 134.0f, 1e-4f);
+  }
+  // A new size of the same shape is no new fit: a view set meanwhile stays.
+  camera->fieldOfView = 90.0f;
+  EXPECT_EQ(shape({540, 960}), 90.0f);
+  EXPECT_EQ(shape({1536, 2048}), wide);
 }
 
 }  // namespace

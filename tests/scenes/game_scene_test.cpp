@@ -8,7 +8,9 @@
 #include "board/tile_maker.h"
 #include "flow/ui_manager.h"
 #include "merge_grid/ui_merge_handler.h"
+#include "platform/canvas.h"
 #include "platform/engine.h"
+#include "platform/scene.h"
 #include "platform/visuals.h"
 #include "scenes/scenes.h"
 
@@ -96,6 +98,57 @@ TEST(GameScene, TheCameraLooksStraightDownWithTheBottomRowAtTheBottomOfTheScreen
     }
     EXPECT_LT(camera->WorldToScreenPoint(bottom->transform()->position(), screen).y,
               camera->WorldToScreenPoint(top->transform()->position(), screen).y);
+  }
+}
+
+// The window may take any shape: the camera refits each time from the level's own field of
+// view (wider windows, wider views), and from 1 : 2 to 7 : 12 every shipped board stays on
+// the screen above the grid's number label.
+TEST(GameScene, TheCameraRefitsToEveryWindowShapeAndTheBoardStaysAboveTheGrid) {
+  struct Shape {
+    Vec2 screen;
+    bool boardFits;  // beyond these the fit's correction is too small (docs/scene.md)
+  };
+  const Vec2 framed(1080.0f, 1920.0f);
+  // Narrowest to widest, then back to the shape the levels are framed for.
+  const Shape shapes[] = {{{720, 2400}, false}, {{1080, 2160}, true},  {framed, true},
+                          {{1120, 1920}, true}, {{1536, 2048}, false}, {framed, true}};
+  for (int levelIndex = 0; levelIndex < 12; ++levelIndex) {  // the shipped levels
+    SCOPED_TRACE(testing::Message() << "level " << levelIndex);
+    Game game(kRoot + "/content");
+    game.engine.prefs().SetInt("selectedPattern", levelIndex);
+    game.engine.prefs().SetInt("tutorial", 1);
+    game.Boot();
+    TileMaker* board = TileMaker::instance;
+    ASSERT_EQ(board->selectedPattern, levelIndex);
+    Camera* camera = game.engine.scene()->mainCamera();
+    ASSERT_NE(camera, nullptr);
+    const float levelFov =
+        static_cast<float>(board->levelDatas[static_cast<size_t>(levelIndex)].cameraFOVs);
+    const auto* label =
+        game.engine.scene()->Find("Canvas/MergeGrid/TargetNumber")->GetComponent<RectTransform>();
+    float previous = 0.0f;
+    for (const Shape& shape : shapes) {
+      const Vec2 screen = shape.screen;
+      SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+      game.engine.input().SetScreenSize(screen);
+      game.engine.Step(kDt);
+      if (screen == framed) {
+        EXPECT_NEAR(camera->fieldOfView, levelFov, 1e-3f);
+      } else {
+        EXPECT_GT(camera->fieldOfView, previous) << "a wider window, a wider view";
+      }
+      previous = camera->fieldOfView;
+      if (!shape.boardFits) continue;
+      const float gridTop = ScreenRect(label).max.y;
+      for (TileData* t : board->tileDatas) {
+        const Vec3 p = camera->WorldToScreenPoint(t->transform()->position(), screen);
+        EXPECT_GT(p.x, 0.0f);
+        EXPECT_LT(p.x, screen.x);
+        EXPECT_GT(p.y, gridTop);
+        EXPECT_LT(p.y, screen.y);
+      }
+    }
   }
 }
 
