@@ -95,7 +95,9 @@ void BM_PaintWholeBoard(benchmark::State& state) {
   for (auto _ : state) {
     engine.LoadScene(1);
     engine.Step(kDt);  // the board is built
-    engine.Step(kDt);
+    // The wanted tiles' half-second highlight fade runs its course first, as it does while
+    // a player builds the first number.
+    for (int i = 0; i < 60; ++i) engine.Step(kDt);
     ResetPeakResident();
     TileMaker* board = TileMaker::instance;
     UIMergeHandler* grid = UIMergeHandler::instance;

@@ -173,13 +173,14 @@ class TileMaker : public ComponentOf<TileMaker> {
   // The rings of one wave over a fixed list of tiles, in the same batches as a scan of
   // the whole remaining list per radius step (a tile is taken when its distance is
   // strictly less than the radius; a batch lists its tiles in list order), at the cost
-  // of one sort. Valid while the tiles not yet taken stay where they were measured (they
-  // only move once painted). Per tile: a distance and an index.
+  // of ordering the list once, bucket by bucket as the wave reaches them. Valid while the tiles not
+  // yet taken stay where they were measured (they only move once painted). Per tile: a distance and
+  // an index.
   class RingWave {
    public:
     // distances[i] is the straight-line distance of list entry i from the wave centre.
     void Reset(const std::vector<float>& distances);
-    size_t remaining() const { return sorted_.size() - next_; }
+    size_t remaining() const { return entries_.size() - next_; }
     bool empty() const { return remaining() == 0; }
     // One scan of the painting: repeatedly takes the tiles inside `radius` and grows
     // `radius` by `step`, until a scan took some. Appends their list indices to `batch`
@@ -194,15 +195,30 @@ class TileMaker : public ComponentOf<TileMaker> {
       float distance;
       uint32_t index;
     };
-    std::vector<Entry> sorted_;  // by distance, then by index
-    size_t next_ = 0;            // sorted_[0, next_) are taken
+    // Sorts the next bucket into place; false when every bucket is.
+    bool SortNextBucket();
+
+    // The entries grouped by distance range, each group (bucket) in list order; a bucket is
+    // put in its final order (by distance, then index) when the wave first reaches it.
+    // Starting a wave costs two passes over the list instead of a whole sort, and the
+    // order the wave takes tiles in is the same.
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> bucketEnd_;  // bucket b ends at entries_[bucketEnd_[b]]
+    size_t nextBucket_ = 0;            // the first bucket not yet sorted
+    size_t sortedEnd_ = 0;             // entries_[0, sortedEnd_) are in their final order
+    size_t next_ = 0;                  // entries_[0, next_) are taken
   };
 
  private:
-  Task PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles, Vec3 center);
+  Task PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
+                    std::vector<float> distances);
   Task CompletionWave();
-  // The wanted region, or an empty list when no colour is wanted or no tile carries it.
-  std::vector<TileData*> WantedTiles() const;
+  // The wanted region in board order with each tile's distance from `from` measured in the
+  // board plane (`center`: `from` at the height of the region's first tile), in one pass
+  // over the board. False (and nothing found) when no colour is wanted or no tile carries
+  // the wanted number.
+  bool FindWantedRegion(Vec3 from, std::vector<TileData*>& region, std::vector<float>& distances,
+                        Vec3& center) const;
 };
 
 }  // namespace mp

@@ -3,10 +3,11 @@
 //
 // Both waves take tiles in growing rings. The rule they keep is that of a scan of every
 // remaining tile per radius step (strictly-less-than distance, tiles of one scan in list
-// order); RingWave gives exactly those scans from a list sorted by distance once per wave,
-// so a wave costs what its tiles cost, not tiles times radius steps.
+// order); RingWave gives exactly those scans from a list ordered by distance once per wave
+// (bucket by bucket, as the wave reaches them), so a wave costs what its tiles cost, not tiles
+// times radius steps.
 #include <algorithm>
-#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -61,7 +62,7 @@ std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 cente
   // A board's tiles lie all over memory: reading them one by one waits on the memory for
   // each. Asking ahead for the tile (two steps of kAhead) and then for its object (one
   // step) keeps many reads in flight; the arithmetic is the same as without.
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 24;
   const size_t n = tiles.size();
   std::vector<float> distances(n);
   for (size_t i = 0; i < n; ++i) {
@@ -76,45 +77,76 @@ std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 cente
 
 // ---- RingWave ----------------------------------------------------------------------------
 
+namespace {
+
+// The order key of a distance: -0, negatives and NaN count as 0 (they go first).
+float OrderKey(float distance) { return distance > 0.0f ? distance : 0.0f; }
+
+}  // namespace
+
 void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
-  // Ordered by distance, then by index. Distances are never negative, so their bit patterns
-  // order like the numbers: a stable radix sort over the 32 bits (four passes of 8) from
-  // entries in index order gives that order in linear time (a whole 256 x 256 board sorts
-  // in well under a millisecond, where a comparison sort took several).
+  // Buckets of equal width over 0..the largest finite key (infinity joins the last), about
+  // two entries a bucket. The bucket of a key never decreases as the key grows, so
+  // bucket by bucket, each sorted, is the order of the whole list.
   const size_t n = distances.size();
-  sorted_.resize(n);
-  std::vector<Entry> scratch(n);
-  std::vector<uint32_t> keys(n), keyScratch(n);
+  const size_t buckets = std::max<size_t>(1, n / 2);
+  float largest = 0.0f;
+  for (float d : distances) {
+    const float k = OrderKey(d);
+    if (k > largest && k <= std::numeric_limits<float>::max()) largest = k;
+  }
+  const float scale = largest > 0.0f ? static_cast<float>(buckets) / largest : 0.0f;
+  auto bucketOf = [&](float d) -> size_t {
+    const float k = OrderKey(d);
+    if (!(k <= largest)) return buckets - 1;  // infinity
+    return std::min(buckets - 1, static_cast<size_t>(k * scale));
+  };
+  std::vector<uint32_t> bucket(n);
+  bucketEnd_.assign(buckets, 0);
   for (size_t i = 0; i < n; ++i) {
-    float d = distances[i] > 0.0f ? distances[i] : 0.0f;  // -0 and NaN go first
-    if (!(d == d)) d = 0.0f;
-    std::memcpy(&keys[i], &d, sizeof(d));
-    sorted_[i] = Entry{distances[i], static_cast<uint32_t>(i)};
+    bucket[i] = static_cast<uint32_t>(bucketOf(distances[i]));
+    ++bucketEnd_[bucket[i]];
   }
-  for (int shift = 0; shift < 32; shift += 8) {
-    size_t counts[257] = {};
-    for (size_t i = 0; i < n; ++i) ++counts[((keys[i] >> shift) & 0xFFu) + 1];
-    // A byte that all keys share leaves the order as it is (common in the high bytes: a
-    // board's distances span few exponents).
-    if (std::find(counts + 1, counts + 257, n) != counts + 257) continue;
-    for (size_t b = 1; b < 257; ++b) counts[b] += counts[b - 1];
-    for (size_t i = 0; i < n; ++i) {
-      const size_t at = counts[(keys[i] >> shift) & 0xFFu]++;
-      scratch[at] = sorted_[i];
-      keyScratch[at] = keys[i];
-    }
-    sorted_.swap(scratch);
-    keys.swap(keyScratch);
+  uint32_t total = 0;
+  for (uint32_t& end : bucketEnd_) {
+    total += end;
+    end = total;
   }
+  // Placed from the back, so each bucket keeps list order.
+  entries_.resize(n);
+  for (size_t i = n; i-- > 0;)
+    entries_[--bucketEnd_[bucket[i]]] = Entry{distances[i], static_cast<uint32_t>(i)};
+  // bucketEnd_[b] is now where bucket b starts: shift to ends.
+  for (size_t b = 0; b + 1 < buckets; ++b) bucketEnd_[b] = bucketEnd_[b + 1];
+  bucketEnd_[buckets - 1] = static_cast<uint32_t>(n);
+  nextBucket_ = 0;
+  sortedEnd_ = 0;
   next_ = 0;
+}
+
+bool TileMaker::RingWave::SortNextBucket() {
+  if (nextBucket_ >= bucketEnd_.size()) return false;
+  const size_t end = bucketEnd_[nextBucket_++];
+  std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(sortedEnd_),
+            entries_.begin() + static_cast<std::ptrdiff_t>(end),
+            [](const Entry& a, const Entry& b) {
+              const float ka = OrderKey(a.distance), kb = OrderKey(b.distance);
+              return ka < kb || (ka == kb && a.index < b.index);
+            });
+  sortedEnd_ = end;
+  return true;
 }
 
 void TileMaker::RingWave::TakeWithin(float radius, std::vector<uint32_t>& batch) {
   // The remaining tiles are exactly those at or beyond the last radius that took some, so
-  // one scan's tiles are the next run of the sorted list.
+  // one scan's tiles are the next run of the ordered list.
   const size_t first = batch.size();
-  while (next_ < sorted_.size() && sorted_[next_].distance < radius)
-    batch.push_back(sorted_[next_++].index);
+  while (next_ < entries_.size()) {
+    if (next_ == sortedEnd_ && !SortNextBucket()) break;
+    if (next_ == sortedEnd_) continue;  // an empty bucket
+    if (!(entries_[next_].distance < radius)) break;
+    batch.push_back(entries_[next_++].index);
+  }
   std::sort(batch.begin() + static_cast<std::ptrdiff_t>(first), batch.end());
 }
 
@@ -139,23 +171,48 @@ int32_t TileMaker::MatchPercentage(int32_t matchTileCount, int32_t totalTileCoun
   return static_cast<int32_t>(percent);  // truncation toward zero
 }
 
-std::vector<TileData*> TileMaker::WantedTiles() const {
-  std::vector<TileData*> region;
+bool TileMaker::FindWantedRegion(Vec3 from, std::vector<TileData*>& region,
+                                 std::vector<float>& distances, Vec3& center) const {
+  region.clear();
+  distances.clear();
   if (colorOrderCounter < 0 ||
       static_cast<size_t>(colorOrderCounter) >= colorOrderByNumberInLevel.size())
-    return region;
+    return false;
   const int32_t wanted = colorOrderByNumberInLevel[static_cast<size_t>(colorOrderCounter)];
-  for (TileData* tile : tileDatas)
-    if (tile && tile->colorNumber == wanted) region.push_back(tile);
-  return region;
+  const size_t n = tileDatas.size();
+  auto isWanted = [&](const TileData* tile) { return tile && tile->colorNumber == wanted; };
+  size_t first = 0;
+  while (first < n && !isWanted(tileDatas[first])) ++first;
+  if (first == n) return false;
+  center = from;
+  center.y = tileDatas[first]->transform()->position().y;
+  // As in DistancesFrom: ask ahead for the tiles and their objects.
+  constexpr size_t kAhead = 24;
+  for (size_t i = first; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(tileDatas[i + 2 * kAhead]);
+    if (i + kAhead < n && tileDatas[i + kAhead])
+      __builtin_prefetch(tileDatas[i + kAhead]->transform());
+    TileData* tile = tileDatas[i];
+    if (!isWanted(tile)) continue;
+    region.push_back(tile);
+    distances.push_back(Distance(tile->transform()->position(), center));
+  }
+  return true;
 }
 
 void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPosition) {
   (void)inputPosition;  // the wave always starts from the template ball
   colorNumber = ((colorNumber % kPaletteWrap) + kPaletteWrap) % kPaletteWrap;
-  std::vector<TileData*> sameColoredTiles = WantedTiles();
-  if (sameColoredTiles.empty() || !paintBallParticle ||
-      static_cast<size_t>(colorNumber) >= colorsByBlockLevel.size()) {
+  // The region and its distances from the ball (the wave's centre) in one pass: the wave
+  // needs both, and a large board is read once.
+  std::vector<TileData*> sameColoredTiles;
+  std::vector<float> distances;
+  Vec3 center(0.0f);
+  const bool found = paintBallParticle &&
+                     static_cast<size_t>(colorNumber) < colorsByBlockLevel.size() &&
+                     FindWantedRegion(paintBallParticle->transform()->position(), sameColoredTiles,
+                                      distances, center);
+  if (!found) {
     // Nothing to paint: no colour is wanted any more, or no tile carries the wanted
     // number (or the scene lacks the ball or the palette entry). Nothing is started: no
     // tutorial step closes, no fade circle, emoji, mark or ball shows. The controls come
@@ -172,28 +229,31 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
   if (tutorialActivated) OnCompleteTutorialStep(false);
   if (uiMergeHandler) uiMergeHandler->SetFadeColorCircle(ToColor32(paint));
 
-  Vec3 center = paintBallParticle->transform()->position();
-  center.y = sameColoredTiles.front()->transform()->position().y;  // measured in the board plane
-
   const bool hasWon = ApproxEqual(sameColoredTiles.front()->colorInPaiting, paint);
   if (EmojiManager::instance) EmojiManager::instance->ActivateEmoji(hasWon);
   if (uiMergeHandler) uiMergeHandler->EnableLikeDislike(hasWon);
 
-  StartRoutine(PaintRoutine(paint, std::move(sameColoredTiles), center));
+  StartRoutine(PaintRoutine(paint, std::move(sameColoredTiles), std::move(distances)));
 }
 
 Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
-                             Vec3 center) {
+                             std::vector<float> distances) {
   std::vector<Task> coloringTasks;  // the balls not yet known to be done, in launch order
   float waveRadius = 0.0f;
   RingWave wave;
-  wave.Reset(DistancesFrom(sameColoredTiles, center));
   std::vector<uint32_t> batch;
   GameObject* ballTemplate = paintBallParticle;
   Transform* ballParent = ballTemplate->transform()->parent();
 
-  while (!wave.empty()) {
+  // The region is never empty here. Its distances were measured in the frame of the equip;
+  // the wave is ordered in its own first frame, so neither frame carries both costs.
+  bool ordered = false;
+  while (!ordered || !wave.empty()) {
     co_await NextFrame();
+    if (!ordered) {
+      wave.Reset(distances);
+      ordered = true;
+    }
     batch.clear();
     wave.TakeGrowing(waveRadius, kWaveSpeed * engine().time().deltaTime, batch);
     for (uint32_t index : batch) {
@@ -256,11 +316,19 @@ Task TileMaker::CompletionWave() {
   float waveRadius = 0.0f;
   std::vector<Task> coloringTasks;  // the jumps not yet known to be done
   RingWave wave;
-  wave.Reset(DistancesFrom(tempTileRef, transform()->position()));
   std::vector<uint32_t> batch;
 
-  while (!wave.empty()) {
+  // The tiles are measured in the wave's first frame rather than in the frame that found
+  // the level complete (which already read every tile): nothing moves the board or a tile
+  // in between (every hop has landed, the showcase starts after the wave), so the
+  // distances are the same, and neither frame carries both costs.
+  bool measured = tempTileRef.empty();  // an empty board has no wave
+  while (!measured || !wave.empty()) {
     co_await NextFrame();
+    if (!measured) {
+      wave.Reset(DistancesFrom(tempTileRef, transform()->position()));
+      measured = true;
+    }
     waveRadius += kWaveSpeed * engine().time().deltaTime;
     batch.clear();
     wave.TakeWithin(waveRadius, batch);

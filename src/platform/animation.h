@@ -59,7 +59,7 @@ Vec2 SampleKeys(const std::vector<Keyframe<Vec2>>& keys, float t, Vec2 fallback)
 Color SampleKeys(const std::vector<Keyframe<Color>>& keys, float t, Color fallback);
 bool SampleKeys(const std::vector<Keyframe<bool>>& keys, float t, bool fallback);
 
-class AnimationPlayer : public ComponentOf<AnimationPlayer> {
+class AnimationPlayer final : public ComponentOf<AnimationPlayer> {
  public:
   static constexpr const char* kTypeName = "AnimationPlayer";
   std::vector<AnimationClip> clips;

@@ -76,6 +76,12 @@ void AudioSystem::Start(const AudioSource& source, AudioClipPtr clip, float volu
   record.oneShot = oneShot;
   played_.push_back(std::move(record));
   while (recordLimit > 0 && played_.size() > recordLimit) played_.pop_front();
+  // Ended voices go when the mixer asks; a host that never asks (headless) would keep all
+  // of them, so every doubling of the list drops the ended ones first.
+  if (voices_.size() >= pruneAt_) {
+    Prune();
+    pruneAt_ = std::max<size_t>(64, voices_.size() * 2);
+  }
   voices_.push_back(Voice{std::move(clip), &source, Now(), volumeScale, oneShot});
 }
 

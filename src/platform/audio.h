@@ -44,8 +44,8 @@ AudioClipPtr MakeAudioClip(std::string name, int sampleRate, std::vector<float> 
 AudioClipPtr MakeToneClip(std::string name, float seconds, float hz, int sampleRate = 44100);
 
 struct PlayedSound {
-  std::string clip;          // clip name
-  std::string source;        // path of the source's object ("Managers/SoundManager")
+  Tag clip;                  // clip name
+  Tag source;                // path of the source's object ("Managers/SoundManager")
   float volumeScale = 1.0f;  // PlayOneShot's scale; 1 for Play
   float pitch = 1.0f;        // the source's pitch at the time
   float volume = 1.0f;       // the source's volume at the time
@@ -105,12 +105,13 @@ class AudioSystem : public Engine::Service {
   Engine& engine_;
   std::deque<PlayedSound> played_;
   std::vector<Voice> voices_;
+  size_t pruneAt_ = 64;  // the list size at which Start next drops ended voices
 };
 
 // The engine's audio system, installing the UI system (which owns it) when needed.
 AudioSystem& AudioOf(Engine& engine);
 
-class AudioSource : public ComponentOf<AudioSource> {
+class AudioSource final : public ComponentOf<AudioSource> {
  public:
   static constexpr const char* kTypeName = "AudioSource";
   AudioSource() = default;

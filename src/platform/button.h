@@ -14,7 +14,7 @@ namespace mp {
 
 class UiImage;
 
-class Button : public ComponentOf<Button>, public IPointerHandler {
+class Button final : public ComponentOf<Button>, public IPointerHandler {
  public:
   static constexpr const char* kTypeName = "Button";
   enum class Transition : int32_t { None = 0, ColorTint = 1 };

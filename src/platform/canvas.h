@@ -27,7 +27,7 @@ class GameObject;
 class Scene;
 class Transform;
 
-class Canvas : public ComponentOf<Canvas> {
+class Canvas final : public ComponentOf<Canvas> {
  public:
   static constexpr const char* kTypeName = "Canvas";
   int32_t sortingOrder = 0;  // higher is drawn later, in front, and hit first

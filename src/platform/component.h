@@ -134,6 +134,10 @@ T* CastTo(Component* c) {
   }
   return dynamic_cast<T*>(c);
 }
+template <class T>
+const T* CastTo(const Component* c) {
+  return CastTo<T>(const_cast<Component*>(c));
+}
 
 // True when T declares its own Update (so the scene calls it every frame).
 template <class T>

@@ -101,12 +101,14 @@ class GameObject {
   void Attach(std::unique_ptr<Component> c, bool hasUpdate);
   void RefreshActive(bool parentActive);  // recomputes activeInHierarchy in the subtree
 
-  Scene* scene_;
-  Transform transform_;
-  ComponentList components_;  // owned: deleted with the object
+  // The flags first: they fill the gap after `layer` (a board holds tens of thousands of
+  // objects, so each one's size counts).
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  Scene* scene_;
+  Transform transform_;
+  ComponentList components_;  // owned: deleted with the object
 };
 
 }  // namespace mp

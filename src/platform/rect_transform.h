@@ -27,7 +27,7 @@ struct Rect {
   bool Contains(Vec2 p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
 };
 
-class RectTransform : public ComponentOf<RectTransform> {
+class RectTransform final : public ComponentOf<RectTransform> {
  public:
   static constexpr const char* kTypeName = "RectTransform";
   Vec2 anchorMin{0.5f, 0.5f};

@@ -1,6 +1,7 @@
-// An object's tag: one of the few names many objects share ("Untagged", "MainCamera",
-// "UIGrid"). A tag points into a program-wide table of the names in use, so it costs one
-// pointer per object, and copying or comparing tags costs no string work.
+// A short name that many objects share: an object's tag ("Untagged", "MainCamera",
+// "UIGrid"), a material's shader ("Lit"), the clip and source of a played sound. A Tag
+// points into a program-wide table of the names in use, so it costs one pointer, and
+// copying or comparing tags costs no string work.
 #pragma once
 
 #include <iosfwd>

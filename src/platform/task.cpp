@@ -1,5 +1,7 @@
 #include "platform/task.h"
 
+#include <algorithm>
+
 namespace mp {
 
 namespace detail {
@@ -73,16 +75,57 @@ void Routines::Drain(detail::WaitList& list) {
   FlushGraveyard();
 }
 
+void Routines::WaitUntil(detail::WaitNode* n, double due) {
+  n->due = due;
+  n->tag = timerSeq_++;
+  timers_.PushBack(n);
+}
+
+void Routines::WaitSeconds(detail::WaitNode* n, double seconds) {
+  n->due = now_ + seconds;
+  n->tag = timerSeq_++;
+  for (auto& t : timerLists_)
+    if (t->seconds == seconds) {
+      t->list.PushBack(n);
+      return;
+    }
+  if (timerLists_.size() < kTimerLists) {
+    timerLists_.push_back(std::make_unique<TimerList>());
+    timerLists_.back()->seconds = seconds;
+    timerLists_.back()->list.PushBack(n);
+    return;
+  }
+  timers_.PushBack(n);
+}
+
 void Routines::ResumeFrameWaits() {
   detail::WaitList due;
   due.Splice(nextFrame_);
   // Timers due now, in the order they were registered. 1e-9 s absorbs the rounding of
   // summed frame times (0.5 s at 60 frames per second is 30 frames, not 31).
+  const double until = now_ + 1e-9;
+  std::vector<detail::WaitNode*>& ready = dueScratch_;
+  ready.clear();
+  for (auto& t : timerLists_)
+    while (detail::WaitNode* n = t->list.front()) {
+      if (n->due > until) break;
+      n->Unlink();
+      ready.push_back(n);
+    }
   for (detail::WaitNode* n = timers_.sentinel()->next; n != timers_.sentinel();) {
     detail::WaitNode* next = n->next;
-    if (n->due <= now_ + 1e-9) due.PushBack(n);
+    if (n->due <= until) {
+      n->Unlink();
+      ready.push_back(n);
+    }
     n = next;
   }
+  // Registration order; the numbers wrap, and the waits due in one frame lie close together.
+  std::sort(ready.begin(), ready.end(), [](const detail::WaitNode* a, const detail::WaitNode* b) {
+    return static_cast<int32_t>(a->tag - b->tag) < 0;
+  });
+  for (detail::WaitNode* n : ready) due.PushBack(n);
+  ready.clear();
   Drain(due);
   ResumeReady();
 }
@@ -107,6 +150,8 @@ void Routines::Clear() {
   while (detail::WaitNode* n = nextFrame_.front()) n->Unlink();
   while (detail::WaitNode* n = endOfFrame_.front()) n->Unlink();
   while (detail::WaitNode* n = timers_.front()) n->Unlink();
+  for (auto& t : timerLists_)
+    while (detail::WaitNode* n = t->list.front()) n->Unlink();
   while (detail::WaitNode* n = ready_.front()) n->Unlink();
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -193,10 +194,10 @@ class Routines {
 
   void WaitNextFrame(detail::WaitNode* n) { nextFrame_.PushBack(n); }
   void WaitEndOfFrame(detail::WaitNode* n) { endOfFrame_.PushBack(n); }
-  void WaitUntil(detail::WaitNode* n, double due) {
-    n->due = due;
-    timers_.PushBack(n);
-  }
+  // Timer waits: resumed in the first frame at or after their time, the ones due in one
+  // frame in the order they were registered.
+  void WaitUntil(detail::WaitNode* n, double due);
+  void WaitSeconds(detail::WaitNode* n, double seconds);
   // Resumes the routine soon, never from inside the caller: at the next resume point
   // (after the current frame phase). Tweens wake the routines awaiting them this way, so
   // a routine is only ever resumed from a scheduler loop.
@@ -223,9 +224,22 @@ class Routines {
   void FlushGraveyardSlow();
   static inline Routines* current_ = nullptr;  // resumes every node of `list`, burying between
 
+  // Waits of one length come due in the order they were made, so each length has its own
+  // list and a frame looks only at the heads of the lists (a board's worth of coins all
+  // pausing for a second costs nothing per frame until they are due). Waits of other
+  // lengths, past kTimerLists lengths, and waits for a given time share one list that is
+  // read whole.
+  struct TimerList {
+    double seconds = 0.0;
+    detail::WaitList list;
+  };
+  static constexpr size_t kTimerLists = 16;
   detail::WaitList nextFrame_;
   detail::WaitList endOfFrame_;
+  std::vector<std::unique_ptr<TimerList>> timerLists_;
   detail::WaitList timers_;
+  std::vector<detail::WaitNode*> dueScratch_;
+  uint32_t timerSeq_ = 0;  // registration order of timer waits (kept in WaitNode::tag)
   detail::WaitList ready_;
   std::vector<Task> graveyard_;
   double now_ = 0.0;
@@ -259,8 +273,7 @@ struct Seconds {
   bool await_ready() const noexcept { return false; }
   void await_suspend(coro::coroutine_handle<> h) {
     node.handle = h;
-    Routines* r = Routines::Current();
-    r->WaitUntil(&node, r->now() + seconds);
+    Routines::Current()->WaitSeconds(&node, seconds);
   }
   void await_resume() noexcept {}
 };

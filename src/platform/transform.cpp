@@ -39,9 +39,17 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  // Fast path for the common case of parents without rotation or scale.
-  Vec3 p = localRotation * (local * localScale) + localPosition;
-  return parent_ ? parent_->TransformPoint(p) : p;
+  // Without rotation or scale (the common case of the parents of many objects: a board's
+  // tiles, the copies' roots) the point only moves: the same values as the full formula,
+  // at a fraction of its cost.
+  Vec3 p = localRotation == QuatIdentity() && localScale == Vec3(1.0f)
+               ? local + localPosition
+               : localRotation * (local * localScale) + localPosition;
+  for (const Transform* t = parent_; t; t = t->parent_)
+    p = t->localRotation == QuatIdentity() && t->localScale == Vec3(1.0f)
+            ? p + t->localPosition
+            : t->localRotation * (p * t->localScale) + t->localPosition;
+  return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -290,7 +290,9 @@ void Tweens::SetTo(uint32_t s, Vec4 v) {
 
 uint32_t Tweens::Create(Kind kind, void* ptr, const void* target, const GameObject* owner, Vec4 end,
                         float duration) {
-  if (freeHead_ == kNone) Grow(std::max<size_t>(64, hot_.size() * 2));
+  // Half again as many slots: a board-wide paint peaks at tens of thousands of tweens, and
+  // doubling would leave as many slots idle.
+  if (freeHead_ == kNone) Grow(std::max<size_t>(64, hot_.size() + hot_.size() / 2));
   const uint32_t s = freeHead_;
   freeHead_ = nextFree_[s];
   if (freeHead_ == kNone) freeTail_ = kNone;

@@ -151,10 +151,8 @@ void WalkUi(Scene& scene, bool includeHidden, bool write, Visit&& visit) {
 // The ray-cast target graphic of an object, or null.
 Component* RaycastGraphic(GameObject* o) {
   for (const auto& c : o->components()) {
-    if (auto* img = dynamic_cast<UiImage*>(c))
-      return img->enabled() && img->raycastTarget ? img : nullptr;
-    if (auto* txt = dynamic_cast<Text*>(c))
-      return txt->enabled() && txt->raycastTarget ? txt : nullptr;
+    if (auto* img = CastTo<UiImage>(c)) return img->enabled() && img->raycastTarget ? img : nullptr;
+    if (auto* txt = CastTo<Text>(c)) return txt->enabled() && txt->raycastTarget ? txt : nullptr;
   }
   return nullptr;
 }

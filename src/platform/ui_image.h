@@ -22,7 +22,7 @@ struct UiSprite {
   bool empty() const { return name.empty() && picture == nullptr; }
 };
 
-class UiImage : public ComponentOf<UiImage> {
+class UiImage final : public ComponentOf<UiImage> {
  public:
   static constexpr const char* kTypeName = "Image";
   enum class Type : int32_t { Simple = 0, Filled = 1 };

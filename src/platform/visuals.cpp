@@ -59,7 +59,9 @@ void Material::SetColor(int id, Color c) {
 
 void MeshRenderer::VisitFields(FieldVisitor& v) {
   v.Value("mesh", mesh);
-  v.Value("shader", material.shader);
+  std::string shader = material.shader;
+  v.Value("shader", shader);
+  if (!(material.shader == shader)) material.shader = shader;
   for (int i = 0; i < material.propertyCount(); ++i) {
     int id = material.propertyIdAt(i);
     Color c = material.GetColor(id);

@@ -10,6 +10,7 @@
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/tag.h"
 
 namespace mp {
 
@@ -34,7 +35,7 @@ class Material {
   int propertyCount() const { return count_; }
   int propertyIdAt(int i) const { return ids_[static_cast<size_t>(i)]; }
 
-  std::string shader = "Lit";  // "Lit" (lit + shaded tone), "Unlit", "Transparent"
+  Tag shader{"Lit"};  // "Lit" (lit + shaded tone), "Unlit", "Transparent"
 
  private:
   static constexpr int kMax = 6;
@@ -79,7 +80,7 @@ struct Ray {
 };
 
 // Perspective camera looking along its transform's +z (left-handed, y up).
-class Camera : public ComponentOf<Camera> {
+class Camera final : public ComponentOf<Camera> {
  public:
   static constexpr const char* kTypeName = "Camera";
   float fieldOfView = 60.0f;  // vertical, degrees
@@ -138,7 +139,7 @@ class TrailRenderer final : public ComponentOf<TrailRenderer> {
   bool VisitsReferences() const override { return false; }
 };
 
-class Light : public ComponentOf<Light> {
+class Light final : public ComponentOf<Light> {
  public:
   static constexpr const char* kTypeName = "Light";
   Color color = Color::White();

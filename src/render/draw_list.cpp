@@ -78,7 +78,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
     if (!c->enabled()) continue;
     if (const auto* r = dynamic_cast<const MeshRenderer*>(c)) {
       const Material& m = r->material;
-      const ShaderKind shader = ShaderKindFromName(m.shader);
+      const ShaderKind shader = ShaderKindFromName(m.shader.str());
       const int mesh = std::clamp(static_cast<int>(r->mesh), 0, kMeshKindCount - 1);
       const Color color = m.color();
       const Color dim = m.HasColor(Material::kColorDim) ? m.GetColor(Material::kColorDim)

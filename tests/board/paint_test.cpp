@@ -95,6 +95,12 @@ TEST(PaintWave, TheSortedWaveGivesExactlyThePlainScansBatchesOnIrregularAndSplit
   scattered.push_back(160.0f);
   scattered.push_back(160.0f);
   boards.push_back({"scattered with ties and a gap", scattered});
+  // Tiles at the centre and a crowd at one distance (many entries of one distance range).
+  std::vector<float> crowded(40, 12.5f);
+  crowded.insert(crowded.begin() + 7, 0.0f);
+  crowded.push_back(0.0f);
+  crowded.push_back(3.0f);
+  boards.push_back({"a crowd at one distance and tiles at the centre", crowded});
 
   const std::vector<std::vector<float>> frameTimes = {
       {kDt}, {1.0f / 120.0f, 1.0f / 30.0f, 0.0213f, 1.0f / 60.0f}};
