@@ -100,6 +100,7 @@ class Component {
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool hasUpdate_ = false;      // overrides Update (set by AddComponent / copies)
+  bool hasStart_ = true;        // overrides Start; one that does not is started at once
   // The routines it started; made at the first one (most components never start one, and a
   // board holds tens of thousands of components).
   struct OwnedRoutines {
@@ -142,5 +143,9 @@ const T* CastTo(const Component* c) {
 // True when T declares its own Update (so the scene calls it every frame).
 template <class T>
 constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+// True when T declares its own Start (a kind without one needs no start-up pass: the many
+// components of a board's copies skip the queue).
+template <class T>
+constexpr bool kOverridesStart = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
 
 }  // namespace mp

@@ -4,8 +4,11 @@
 
 namespace mp {
 
-GameObject::GameObject(Scene* scene, std::string n)
+GameObject::GameObject(Scene* scene, std::string&& n)
     : name(std::move(n)), scene_(scene), transform_(this) {}
+
+GameObject::GameObject(Scene* scene, const std::string& n)
+    : name(n), scene_(scene), transform_(this) {}
 
 GameObject::~GameObject() {
   for (Component* c : components_) delete c;

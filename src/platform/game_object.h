@@ -24,7 +24,8 @@ using ComponentList = InlineVector<Component*, 2>;
 
 class GameObject {
  public:
-  GameObject(Scene* scene, std::string name);
+  GameObject(Scene* scene, std::string&& name);
+  GameObject(Scene* scene, const std::string& name);  // a copy's: the name copied once
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
@@ -54,6 +55,7 @@ class GameObject {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    raw->hasStart_ = kOverridesStart<T>;
     Attach(std::move(owned), kOverridesUpdate<T>);
     return raw;
   }

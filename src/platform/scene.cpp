@@ -114,7 +114,10 @@ GameObject* Scene::NewObject(std::string name) { return new GameObject(this, std
 void Scene::FreeObject(GameObject* o) { delete o; }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
-  GameObject* o = NewObject(std::move(name));
+  return Link(NewObject(std::move(name)), parent);
+}
+
+GameObject* Scene::Link(GameObject* o, Transform* parent) {
   objects_.push_back(o);
   Transform* t = o->transform();
   t->parent_ = parent;
@@ -125,7 +128,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 
 GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, CloneMap& map,
                             std::vector<GameObject*>& made) {
-  GameObject* copy = CreateObject(original.name, parent);
+  GameObject* copy = Link(new GameObject(this, original.name), parent);
   copy->tag = original.tag;
   copy->layer = original.layer;
   copy->activeSelf_ = original.activeSelf_;
@@ -143,6 +146,7 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, Clone
     Component* raw = c->Clone().release();
     raw->gameObject_ = copy;
     raw->hasUpdate_ = c->hasUpdate_;
+    raw->hasStart_ = c->hasStart_;
     copy->components_.push_back(raw);
     if (raw->hasUpdate_) RegisterUpdate(raw);
     map.Add(c, raw);
@@ -315,6 +319,12 @@ void Scene::Begin() {
 
 void Scene::QueueStart(Component* c) {
   if (c->started_ || c->startQueued_) return;
+  if (!c->hasStart_) {
+    // Its Start does nothing: starting it now is the same as in the start-up pass (an
+    // Update still waits for the next update pass, and the pass only runs shown ones).
+    c->started_ = true;
+    return;
+  }
   c->startQueued_ = true;
   pendingStarts_.push_back(c);
 }

@@ -127,6 +127,8 @@ class Scene {
   Routines routines_;
   std::unique_ptr<Tweens> tweens_;
   GameObject* NewObject(std::string name);
+  // Adds a new object to the scene under `parent` (null: a root).
+  GameObject* Link(GameObject* o, Transform* parent);
   void FreeObject(GameObject* o);
   std::vector<GameObject*> objects_;  // owned; freed at the end of the frame they die in
   TransformList roots_;

@@ -78,6 +78,14 @@ class KillsTweensOnHide : public ComponentOf<KillsTweensOnHide> {
   void OnDisable() override { tween::Kill(transform()); }
 };
 
+// Counts its updates and has no Start of its own.
+class UpdatesOnly : public ComponentOf<UpdatesOnly> {
+ public:
+  static constexpr const char* kTypeName = "UpdatesOnly";
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
 struct Fixture : ::testing::Test {
   std::vector<std::string> journal;  // outlives the engine: hooks write to it at teardown
   Engine engine{Engine::Options{.seed = 7, .prefs = nullptr}};
@@ -112,6 +120,24 @@ TEST_F(Lifecycle, EveryCreationHookRunsBeforeAnyStartUpAndStartUpBeforeTheFirstF
   EXPECT_EQ(journal, (std::vector<std::string>{"a:start", "c:start"}));
   auto* a = engine.scene()->Find("a")->GetComponent<Probe>();
   EXPECT_EQ(a->updates, 1) << "the first frame runs Update right after Start";
+}
+
+TEST_F(Lifecycle, AKindWithoutStartUpdatesFromTheNextUpdatePassAndOnlyWhileShown) {
+  Scene& s = Load([](Scene& sc) { sc.CreateObject("holder"); });
+  engine.Step(kDt);
+  // Added after this frame's update pass (as by a routine or a tween's end): no update yet.
+  auto* shown = s.CreateObject("shown")->AddComponent<UpdatesOnly>();
+  GameObject* hiddenObject = s.CreateObject("hidden");
+  hiddenObject->SetActive(false);
+  auto* hidden = hiddenObject->AddComponent<UpdatesOnly>();
+  EXPECT_EQ(shown->updates, 0);
+  engine.Step(kDt);
+  EXPECT_EQ(shown->updates, 1);
+  EXPECT_EQ(hidden->updates, 0);
+  hiddenObject->SetActive(true);
+  engine.Step(kDt);
+  EXPECT_EQ(shown->updates, 2);
+  EXPECT_EQ(hidden->updates, 1);
 }
 
 TEST_F(Lifecycle, HidingAndShowingDeliversDisableAndEnableToTheSubtreeAndStartsOnce) {
