@@ -1,5 +1,6 @@
 #include "render/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -37,14 +38,19 @@ MeshData Cube() {
   return m;
 }
 
-MeshData Sphere() {
+struct SphereGrid {
+  int rings, segments;
+};
+constexpr SphereGrid kSphereGrids[kSphereDetails] = {{16, 24}, {8, 12}, {6, 8}};
+
+MeshData Sphere(SphereGrid grid) {
   MeshData m;
-  constexpr int kRings = 16, kSegments = 24;
+  const int kRings = grid.rings, kSegments = grid.segments;
   const float pi = std::numbers::pi_v<float>;
   for (int r = 0; r <= kRings; ++r) {
-    const float phi = pi * static_cast<float>(r) / kRings;  // 0 at the top
+    const float phi = pi * static_cast<float>(r) / static_cast<float>(kRings);  // 0 at the top
     for (int s = 0; s <= kSegments; ++s) {
-      const float theta = 2.0f * pi * static_cast<float>(s) / kSegments;
+      const float theta = 2.0f * pi * static_cast<float>(s) / static_cast<float>(kSegments);
       const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
       AddVertex(m, n * 0.5f, n);
     }
@@ -116,13 +122,32 @@ MeshData BuildMesh(MeshKind kind) {
     case MeshKind::Cube:
       return Cube();
     case MeshKind::Sphere:
-      return Sphere();
+      return Sphere(kSphereGrids[0]);
     case MeshKind::Quad:
       return Quad();
     case MeshKind::Cylinder:
       return Cylinder();
   }
   return Cube();
+}
+
+MeshData BuildSphere(int detail) {
+  return Sphere(kSphereGrids[std::clamp(detail, 0, kSphereDetails - 1)]);
+}
+
+float SphereOutlineError(int detail) {
+  // The point of the sphere farthest from every vertex is the middle of a quad at the
+  // equator, half a segment and half a ring away from its corners.
+  const SphereGrid g = kSphereGrids[std::clamp(detail, 0, kSphereDetails - 1)];
+  const float pi = std::numbers::pi_v<float>;
+  return 1.0f - std::cos(pi / static_cast<float>(g.segments)) *
+                    std::cos(0.5f * pi / static_cast<float>(g.rings));
+}
+
+int SphereDetailFor(float radiusPixels) {
+  for (int d = kSphereDetails - 1; d > 0; --d)
+    if (radiusPixels * SphereOutlineError(d) <= kSphereOutlinePixels) return d;
+  return 0;
 }
 
 }  // namespace mp

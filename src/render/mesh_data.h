@@ -1,6 +1,7 @@
 // The built-in meshes every MeshRenderer draws: unit-sized, centred on the object's origin.
 //   Cube      side 1 (-0.5..0.5 on each axis), 24 vertices so each face has flat normals
-//   Sphere    diameter 1
+//   Sphere    diameter 1 (16 rings x 24 segments; BuildSphere gives coarser ones for small
+//             spheres on screen)
 //   Quad      1 x 1 in the xy plane, both sides (normals -z and +z)
 //   Cylinder  diameter 1, height 2 along y (-1..1), capped
 // Triangles wind so that (b - a) x (c - a), computed in object coordinates, points out of
@@ -29,5 +30,19 @@ struct MeshData {
 inline constexpr int kMeshKindCount = 4;
 
 MeshData BuildMesh(MeshKind kind);
+
+// Spheres of diameter 1 by detail: 0 is BuildMesh(MeshKind::Sphere), 16 rings x 24 segments;
+// 1 has 8 x 12 and 2 has 6 x 8. A sphere a few pixels across shows the same outline with far
+// fewer triangles (a paint ball is 3 to 5 pixels across on a phone-sized window).
+inline constexpr int kSphereDetails = 3;
+MeshData BuildSphere(int detail);
+// How far the outline of a sphere of `detail`, seen from any side, may fall inside the true
+// circle, as a share of the radius: 1 - cos(half a segment) * cos(half a ring), the angle
+// from the middle of an equator quad to its corners.
+float SphereOutlineError(int detail);
+// The coarsest detail whose outline stays within kSphereOutlinePixels of the true circle
+// for a sphere `radiusPixels` in radius on screen.
+inline constexpr float kSphereOutlinePixels = 0.25f;
+int SphereDetailFor(float radiusPixels);
 
 }  // namespace mp

@@ -64,11 +64,55 @@ GLuint Upload(const Image& image) {
   return id;
 }
 
+// A mesh's vertex array: per-vertex position and normal, and the per-instance attributes,
+// whose buffer ranges are pointed at before each draw.
+MeshBuffers MakeMeshBuffers(const MeshData& data) {
+  MeshBuffers m;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vertices);
+  glGenBuffers(1, &m.indices);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(attr::kPosition);
+  glVertexAttribPointer(attr::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(attr::kNormal);
+  glVertexAttribPointer(attr::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
+               GL_STATIC_DRAW);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(attr::kWorld + i);
+    glVertexAttribDivisor(attr::kWorld + i, 1);
+  }
+  glEnableVertexAttribArray(attr::kColor);
+  glVertexAttribDivisor(attr::kColor, 1);
+  glEnableVertexAttribArray(attr::kDim);
+  glVertexAttribDivisor(attr::kDim, 1);
+  return m;
+}
+
+// The radius in pixels of a unit-diameter mesh drawn with `world`, or a large number when
+// it is so close that its size cannot be told from its centre.
+float RadiusPixels(const Mat4& world, const ViewInfo& view, Vec2 size) {
+  const float radius = 0.5f * std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
+                                        glm::length(Vec3(world[2]))});
+  const float depth = glm::dot(Vec3(world[3]) - view.eye, view.forward);
+  if (depth <= radius) return 1e9f;
+  return radius * view.projection[1][1] * 0.5f * size.y / depth;
+}
+
 }  // namespace
 
 struct Renderer::Gl {
   GLuint meshProgram = 0, spriteProgram = 0;
   std::array<MeshBuffers, kMeshKindCount> meshes{};
+  std::array<MeshBuffers, kSphereDetails> spheres{};  // 0 is meshes[Sphere]
   GLuint instances = 0;
   GLsizeiptr instanceCapacity = 0;  // bytes
   GLuint spriteVao = 0, spriteVertices = 0, spriteIndices = 0;
@@ -92,11 +136,13 @@ Renderer::Renderer()
 Renderer::~Renderer() {
   if (!gl_) return;
   Gl& g = *gl_;
-  for (MeshBuffers& m : g.meshes) {
+  auto free = [](MeshBuffers& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vertices);
     glDeleteBuffers(1, &m.indices);
-  }
+  };
+  for (MeshBuffers& m : g.meshes) free(m);
+  for (int d = 1; d < kSphereDetails; ++d) free(g.spheres[static_cast<size_t>(d)]);
   glDeleteBuffers(1, &g.instances);
   glDeleteVertexArrays(1, &g.spriteVao);
   glDeleteBuffers(1, &g.spriteVertices);
@@ -135,37 +181,11 @@ bool Renderer::Init(const Options& options, Log& log) {
   // Meshes: per-vertex position and normal, per-instance attributes from one shared
   // buffer (pointed at each batch's range before its draw).
   glGenBuffers(1, &g->instances);
-  for (int k = 0; k < kMeshKindCount; ++k) {
-    const MeshData data = BuildMesh(static_cast<MeshKind>(k));
-    MeshBuffers& m = g->meshes[static_cast<size_t>(k)];
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vertices);
-    glGenBuffers(1, &m.indices);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(attr::kPosition);
-    glVertexAttribPointer(attr::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(attr::kNormal);
-    glVertexAttribPointer(attr::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    m.indexCount = static_cast<GLsizei>(data.indices.size());
-    for (GLuint i = 0; i < 4; ++i) {
-      glEnableVertexAttribArray(attr::kWorld + i);
-      glVertexAttribDivisor(attr::kWorld + i, 1);
-    }
-    glEnableVertexAttribArray(attr::kColor);
-    glVertexAttribDivisor(attr::kColor, 1);
-    glEnableVertexAttribArray(attr::kDim);
-    glVertexAttribDivisor(attr::kDim, 1);
-  }
+  for (int k = 0; k < kMeshKindCount; ++k)
+    g->meshes[static_cast<size_t>(k)] = MakeMeshBuffers(BuildMesh(static_cast<MeshKind>(k)));
+  g->spheres[0] = g->meshes[static_cast<size_t>(MeshKind::Sphere)];
+  for (int d = 1; d < kSphereDetails; ++d)
+    g->spheres[static_cast<size_t>(d)] = MakeMeshBuffers(BuildSphere(d));
 
   // Sprites.
   glGenVertexArrays(1, &g->spriteVao);
@@ -249,7 +269,7 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
 
   if (list_.camera()) {
     const ViewInfo view = MakeView(*list_.camera(), size);
-    DrawMeshes(view);
+    DrawMeshes(view, size);
     BuildWorldSprites(scene, view, size);
     DrawSprites(*world_, view.viewProjection, true);
   }
@@ -263,15 +283,35 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
   DrawSprites(*screen_, ortho, false);
 }
 
-void Renderer::DrawMeshes(const ViewInfo& view) {
+void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
   Gl& g = *gl_;
-  // One upload for every batch; each batch draws its own range.
+  // One upload for every batch; each draw takes its own range: one per batch, except that
+  // opaque spheres are drawn with the coarsest mesh whose outline stays within a quarter of
+  // a pixel of the sphere's (mesh_data.h), one range per detail in use. (Transparent ones
+  // keep their far-to-near order and the full mesh.)
   upload_.clear();
-  std::array<size_t, DrawList::kSlots> first{};
+  draws_.clear();
   for (int i = 0; i < DrawList::kSlots; ++i) {
-    const auto& list = list_.batches()[static_cast<size_t>(i)].instances;
-    first[static_cast<size_t>(i)] = upload_.size();
-    upload_.insert(upload_.end(), list.begin(), list.end());
+    const MeshBatch& b = list_.batches()[static_cast<size_t>(i)];
+    if (b.instances.empty()) continue;
+    if (b.mesh != MeshKind::Sphere || b.shader == ShaderKind::Transparent) {
+      draws_.push_back({i, 0, upload_.size(), b.instances.size()});
+      upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+      continue;
+    }
+    sphereDetails_.clear();
+    std::array<size_t, kSphereDetails> counts{};
+    for (const MeshInstance& m : b.instances) {
+      const int d = SphereDetailFor(RadiusPixels(m.world, view, size));
+      sphereDetails_.push_back(static_cast<uint8_t>(d));
+      ++counts[static_cast<size_t>(d)];
+    }
+    for (int d = 0; d < kSphereDetails; ++d) {
+      if (counts[static_cast<size_t>(d)] == 0) continue;
+      draws_.push_back({i, d, upload_.size(), counts[static_cast<size_t>(d)]});
+      for (size_t k = 0; k < b.instances.size(); ++k)
+        if (sphereDetails_[k] == d) upload_.push_back(b.instances[k]);
+    }
   }
   if (upload_.empty()) return;
   const auto bytes = static_cast<GLsizeiptr>(upload_.size() * sizeof(MeshInstance));
@@ -300,28 +340,34 @@ void Renderer::DrawMeshes(const ViewInfo& view) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // see mesh_data.h
 
-  for (int i = 0; i < DrawList::kSlots; ++i) {
-    const MeshBatch& b = list_.batches()[static_cast<size_t>(i)];
-    if (b.instances.empty()) continue;
-    const bool transparent = b.shader == ShaderKind::Transparent;
-    if (transparent) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    } else {
-      glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
+  int slot = -1;
+  for (const MeshDraw& draw : draws_) {
+    const MeshBatch& b = list_.batches()[static_cast<size_t>(draw.slot)];
+    if (draw.slot != slot) {
+      slot = draw.slot;
+      const bool transparent = b.shader == ShaderKind::Transparent;
+      if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      }
+      glUniform1i(g.uMode, static_cast<GLint>(b.shader));
+      glUniform1f(g.uCube, b.mesh == MeshKind::Cube ? 1.0f : 0.0f);
+      glUniform1f(g.uShine, b.mesh == MeshKind::Sphere     ? 0.35f
+                            : b.mesh == MeshKind::Cylinder ? 0.25f
+                                                           : 0.0f);
+      ++stats_.meshBatches;
     }
-    glUniform1i(g.uMode, static_cast<GLint>(b.shader));
-    glUniform1f(g.uCube, b.mesh == MeshKind::Cube ? 1.0f : 0.0f);
-    glUniform1f(g.uShine, b.mesh == MeshKind::Sphere     ? 0.35f
-                          : b.mesh == MeshKind::Cylinder ? 0.25f
-                                                         : 0.0f);
 
-    const MeshBuffers& m = g.meshes[static_cast<size_t>(b.mesh)];
+    const MeshBuffers& m = b.mesh == MeshKind::Sphere
+                               ? g.spheres[static_cast<size_t>(draw.sphereDetail)]
+                               : g.meshes[static_cast<size_t>(b.mesh)];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-    const size_t base = first[static_cast<size_t>(i)] * sizeof(MeshInstance);
+    const size_t base = draw.first * sizeof(MeshInstance);
     for (GLuint c = 0; c < 4; ++c)
       glVertexAttribPointer(attr::kWorld + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                             reinterpret_cast<const void*>(base + c * sizeof(Vec4)));
@@ -330,10 +376,9 @@ void Renderer::DrawMeshes(const ViewInfo& view) {
     glVertexAttribPointer(attr::kDim, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, dim)));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(b.instances.size()));
+                            static_cast<GLsizei>(draw.count));
     ++stats_.drawCalls;
-    ++stats_.meshBatches;
-    stats_.instances += static_cast<int>(b.instances.size());
+    stats_.instances += static_cast<int>(draw.count);
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

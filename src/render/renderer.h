@@ -3,8 +3,9 @@
 // game's state. One frame:
 //   1. clear to the main camera's background colour
 //   2. meshes: one instanced draw call per (mesh kind, shader) batch, opaque ones first,
-//      then transparent ones far to near; the tiles' "_Color" on top faces, "_ColorDim"
-//      on the sides, softly lit by the scene's Light
+//      then transparent ones far to near (opaque spheres: one per mesh detail in use, the
+//      coarsest that keeps each sphere's outline within a quarter pixel); the tiles' "_Color" on
+//      top faces, "_ColorDim" on the sides, softly lit by the scene's Light
 //   3. the world's sprites in one call: trails, then sparks, then labels (camera-facing
 //      glyph quads from the font atlas; labels out of view or too small to read are
 //      skipped), depth-tested against the meshes
@@ -13,6 +14,7 @@
 //      per run of one texture
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@ struct ViewInfo;
 
 struct RenderStats {
   int drawCalls = 0;    // GL draw calls in the last frame
-  int meshBatches = 0;  // of which instanced mesh draws
+  int meshBatches = 0;  // mesh batches drawn (a batch of spheres may take a draw per detail)
   int instances = 0;    // meshes drawn
   int labels = 0;
   int glyphs = 0;
@@ -79,7 +81,14 @@ class Renderer {
 
  private:
   struct Gl;
-  void DrawMeshes(const ViewInfo& view);
+  // One instanced draw of `count` instances of batch `slot` from `first` in the upload;
+  // sphereDetail is the sphere mesh's detail (mesh_data.h) for a batch of spheres.
+  struct MeshDraw {
+    int slot = 0;
+    int sphereDetail = 0;
+    size_t first = 0, count = 0;
+  };
+  void DrawMeshes(const ViewInfo& view, Vec2 size);
   void BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 size);
   void BuildUi();
   void BuildOverlay(Vec2 size);
@@ -97,6 +106,8 @@ class Renderer {
   RenderStats stats_;
   std::vector<std::string> overlay_;
   std::vector<MeshInstance> upload_;
+  std::vector<MeshDraw> draws_;
+  std::vector<uint8_t> sphereDetails_;
   Log* log_ = nullptr;
   std::string contentDir_;
 };
