@@ -58,6 +58,9 @@ void ReleaseFinished(std::vector<Task>& tasks) {
               tasks.end());
 }
 
+// A tile's transform, read inline (the tiles of a large board are read by the ten thousand).
+const Transform* TileTransform(const TileData* tile) { return tile->gameObject()->transform(); }
+
 std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center) {
   // A board's tiles lie all over memory: reading them one by one waits on the memory for
   // each. Asking ahead for the tile (two steps of kAhead) and then for its object (one
@@ -67,8 +70,8 @@ std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 cente
   std::vector<float> distances(n);
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(tiles[i + 2 * kAhead]);
-    if (i + kAhead < n) __builtin_prefetch(tiles[i + kAhead]->transform());
-    distances[i] = Distance(tiles[i]->transform()->position(), center);
+    if (i + kAhead < n) __builtin_prefetch(TileTransform(tiles[i + kAhead]));
+    distances[i] = Distance(TileTransform(tiles[i])->position(), center);
   }
   return distances;
 }
@@ -191,11 +194,11 @@ bool TileMaker::FindWantedRegion(Vec3 from, std::vector<TileData*>& region,
   for (size_t i = first; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(tileDatas[i + 2 * kAhead]);
     if (i + kAhead < n && tileDatas[i + kAhead])
-      __builtin_prefetch(tileDatas[i + kAhead]->transform());
+      __builtin_prefetch(TileTransform(tileDatas[i + kAhead]));
     TileData* tile = tileDatas[i];
     if (!isWanted(tile)) continue;
     region.push_back(tile);
-    distances.push_back(Distance(tile->transform()->position(), center));
+    distances.push_back(Distance(TileTransform(tile)->position(), center));
   }
   return true;
 }
