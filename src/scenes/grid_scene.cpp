@@ -37,6 +37,9 @@ constexpr Color kHighlightColor{0.35f, 0.85f, 0.4f, 1.0f};
 constexpr Color kDustbinColor{0.55f, 0.55f, 0.6f, 1.0f};
 constexpr Color kEquipColor{1.0f, 0.86f, 0.45f, 1.0f};
 constexpr Color kMergeBackColor{1.0f, 0.95f, 0.8f, 0.35f};
+// A light plate under the numbers of coloured tiles and buy buttons: the palette holds dark
+// colours as well as light ones, and the dark number reads on the plate on every one.
+constexpr Color kLabelPlateColor{1.0f, 1.0f, 1.0f, 0.82f};
 constexpr Color kLikeColor{0.3f, 0.75f, 0.35f, 1.0f};
 constexpr Color kDislikeColor{0.9f, 0.3f, 0.3f, 1.0f};
 constexpr Color kHandColor{1.0f, 0.85f, 0.7f, 1.0f};
@@ -79,6 +82,8 @@ UICellData* BuildCell(Scene& scene, Transform* panel, const GridCellLayout& layo
   GameObject* tile =
       UiObject(scene, "Tile", content->transform(), Vec2(0.5f), Vec2(0.0f), size - 24.0f);
   cell->imageToColor = AddImage(tile, Color::White(), false);
+  AddImage(UiObject(scene, "Plate", tile->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(92.0f, 72.0f)),
+           kLabelPlateColor, false);
   cell->colorNumberText =
       UiText(scene, "Number", tile->transform(), Vec2(0.5f), Vec2(0.0f), size - 24.0f, 64.0f);
   if (layout.type == 2) {
@@ -111,6 +116,9 @@ ColorButton* BuildBuyButton(Scene& scene, Transform* row, const BuyButtonLayout&
   buy->colorNumber = layout.colorNumber;
   buy->availableCount = layout.availableCount;
   buy->buttonColor = face;
+  AddImage(
+      UiObject(scene, "Plate", o->transform(), Vec2(0.5f), Vec2(0.0f, 2.0f), Vec2(136.0f, 116.0f)),
+      kLabelPlateColor, false);
   buy->colorNumberTexts.push_back(UiText(scene, "Number", o->transform(), Vec2(0.5f),
                                          Vec2(0.0f, 10.0f), Vec2(200.0f, 90.0f), 70.0f));
   buy->availableCountText = UiText(scene, "Count", o->transform(), Vec2(0.5f, 0.0f),

@@ -38,6 +38,9 @@ constexpr int kVersusSortingOrder = 50;       // over the board, the grid and th
 constexpr int kLeaderboardSortingOrder = 60;  // over the level-end panels
 constexpr int kFaceCount = 6;                 // 0..2 male, 3..5 female
 constexpr Color kPanelColor{0.16f, 0.18f, 0.28f, 0.96f};
+// The leaderboard covers the finished level completely: through a see-through cover the
+// level-end panel's text showed between the rows.
+constexpr Color kLeaderboardColor{0.16f, 0.18f, 0.28f, 1.0f};
 constexpr Color kCardColor{1.0f, 1.0f, 1.0f, 0.95f};
 constexpr Color kPlayerRowColor{1.0f, 0.86f, 0.36f, 1.0f};
 constexpr Color kGiftColor{0.98f, 0.55f, 0.25f, 1.0f};
@@ -241,7 +244,7 @@ GameObject* BuildLeaderboard(Scene& scene, Transform* root) {
   GameObject* board = scene.CreateObject("Leaderboard", root);
   board->AddComponent<RectTransform>()->Stretch();
   board->AddComponent<Canvas>()->sortingOrder = kLeaderboardSortingOrder;
-  AddImage(board, kPanelColor, true);
+  AddImage(board, kLeaderboardColor, true);
   auto* rank = board->AddComponent<RankUIManager>();
   rank->giftedLeaderboard = true;
   rank->GiftInterval = 200;
