@@ -1,7 +1,9 @@
 // The game in a real window under Xvfb, played by real X11 pointer events (xdotool), not
-// by the driver: on fresh preferences the tutorial's first steps (buy a 1, drag it onto the
-// drop zone beside the equip cell) paint the heart's red and pay coins. The coins are read
-// back from the preferences file the program writes when its timed run ends.
+// by the driver: on fresh preferences the whole tutorial level, from the opponent search
+// through the six steps (buy a 1 and drag it onto the drop zone beside the equip cell; buy
+// a 1 and a 2, merge them into a 3 and equip it) to the leaderboard, whose NEXT MATCH button
+// starts the next level. What it paid and where it got to are read back from the
+// preferences file the program writes when its timed run ends.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 540, kHeight = 960;
-constexpr int kPlaySeconds = 30;  // game seconds; the events need about 12 s of wall time
+constexpr int kPlaySeconds = 65;  // game seconds; the events need about 50 s of wall time
 constexpr int kAttempts = 2;      // a run lost to a slow machine is tried once more
 
 [[maybe_unused]] fs::path ProgramPath() {
@@ -51,7 +53,7 @@ constexpr int kAttempts = 2;      // a run lost to a slow machine is tried once 
 // finding its window and pressing, moving and releasing the mouse there. Under a software
 // renderer on a busy machine a frame can take a tenth of a second, so every step waits a
 // whole second and the drag moves in small steps.
-[[maybe_unused]] std::string DragScript(const fs::path& program, const fs::path& prefs,
+[[maybe_unused]] std::string PlayScript(const fs::path& program, const fs::path& prefs,
                                         const fs::path& log) {
   const std::string content = std::string(MP_SOURCE_DIR) + "/content";
   std::string s = "set -u\n";
@@ -67,23 +69,41 @@ constexpr int kAttempts = 2;      // a run lost to a slow machine is tried once 
   // The board shows, and one second later the tutorial opens its first step.
   s += "sleep 5\n";
   s += "x() { xdotool \"$@\"; sleep 1; }\n";
-  // Buy button 0 puts a 1 into cell 0.
-  s += "x mousemove --window $w " + WindowPoint(240, 110) + "\n";
-  s += "x mousedown 1\n";
-  s += "x mouseup 1\n";
-  // Cell 0 onto the drop zone beside the equip cell, in steps.
-  s += "x mousemove --window $w " + WindowPoint(120, 500) + "\n";
-  s += "x mousedown 1\n";
-  constexpr int kPath[][2] = {{260, 505}, {400, 520}, {540, 530}, {680, 540},
-                              {800, 550}, {900, 555}, {990, 560}};
-  for (const auto& p : kPath)
-    s += "xdotool mousemove --window $w " + WindowPoint(p[0], p[1]) + "; sleep 0.3\n";
-  s += "x mouseup 1\n";
+  // A drag in small steps from one reference point to another.
+  auto drag = [&s](int x0, int y0, int x1, int y1) {
+    s += "x mousemove --window $w " + WindowPoint(x0, y0) + "\n";
+    s += "x mousedown 1\n";
+    constexpr int kSteps = 7;
+    for (int i = 1; i <= kSteps; ++i)
+      s += "xdotool mousemove --window $w " +
+           WindowPoint(x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * i / kSteps) + "; sleep 0.3\n";
+    s += "x mouseup 1\n";
+  };
+  auto click = [&s](int x, int y) {
+    s += "x mousemove --window $w " + WindowPoint(x, y) + "\n";
+    s += "x mousedown 1\n";
+    s += "x mouseup 1\n";
+  };
+  // Steps 0 and 1: buy button 0 puts a 1 into cell 0; cell 0 onto the drop zone beside the
+  // equip cell paints the first colour.
+  click(240, 110);
+  drag(120, 500, 990, 560);
+  s += "sleep 3\n";  // the painting ends and step 2 opens
+  // Steps 2 to 5: a 1 into cell 0 and a 2 into cell 1, the 2 onto the 1 (a 3), the 3 onto
+  // the drop zone: the last colour.
+  click(240, 110);
+  click(540, 110);
+  drag(280, 500, 120, 500);
+  drag(120, 500, 990, 560);
+  // The count, the show, the leaderboard's climb and reward; then NEXT MATCH (the middle of
+  // the screen, 560 units below the leaderboard's centre).
+  s += "sleep 16\n";
+  click(540, 400);
   s += "wait $game\n";
   return s;
 }
 
-TEST(DesktopWindowDrag, DraggingTheBoughtOneOntoTheEquipZoneWithTheMousePaintsAndPaysCoins) {
+TEST(DesktopWindowDrag, TheMousePlaysTheTutorialLevelToTheLeaderboardAndIntoTheNextMatch) {
 #ifndef MP_HAVE_DESKTOP
   GTEST_SKIP() << "this build has no desktop host (MP_DESKTOP is off: GLFW or GLES missing)";
 #else
@@ -100,15 +120,16 @@ TEST(DesktopWindowDrag, DraggingTheBoughtOneOntoTheEquipZoneWithTheMousePaintsAn
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0' ";
 
-  // One whole run; the coins it left in the preferences, or -1 with `report` saying why
-  // the run itself failed.
+  // One whole run; the preferences it left, or false with `report` saying why the run
+  // itself failed.
   std::string report;
-  auto run = [&](int attempt) -> int32_t {
+  PrefMap values;
+  auto run = [&](int attempt) -> bool {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path prefs = dir / "prefs.json", log = dir / "game.txt", out = dir / "shell.txt",
-                   script = dir / "drag.sh";
-    std::ofstream(script) << DragScript(program, prefs, log);
+                   script = dir / "play.sh";
+    std::ofstream(script) << PlayScript(program, prefs, log);
     const std::string command = env + "xvfb-run -a -s '-screen 0 1080x1920x24' sh '" +
                                 script.string() + "' >'" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -116,26 +137,38 @@ TEST(DesktopWindowDrag, DraggingTheBoughtOneOntoTheEquipZoneWithTheMousePaintsAn
     report = "attempt " + std::to_string(attempt) + ": " + command + " exited with " +
              std::to_string(status) + "\n" + ReadText(out) + "\n--- game log ---\n" + gameLog;
     // The timed run ends by itself, and the game saves its preferences on the way out.
-    if (status != 0 || gameLog.find("desktop: ") == std::string::npos) return -1;
-    PrefMap values;
+    if (status != 0 || gameLog.find("desktop: ") == std::string::npos) return false;
+    values.clear();
     std::string problem;
     if (!ParsePrefsJson(ReadText(prefs), values, problem)) {
       report += "\n" + prefs.string() + ": " + problem;
-      return -1;
+      return false;
     }
-    const auto it = values.find("coinCount");
+    return true;
+  };
+  auto number = [&values](const char* key) {
+    const auto it = values.find(key);
     return it != values.end() && std::holds_alternative<int32_t>(it->second)
                ? std::get<int32_t>(it->second)
-               : 0;
+               : -1;
   };
-  int32_t coins = run(1);
-  for (int attempt = 2; attempt <= kAttempts && coins <= 0; ++attempt) {
-    std::cerr << "window drag: trying again after " << report << "\n";
-    coins = run(attempt);
+  // A run lost to a slow machine (an event landing before the game was ready for it) is
+  // tried once more.
+  bool ran = run(1);
+  for (int attempt = 2; attempt <= kAttempts && !(ran && number("levelNumber") == 2); ++attempt) {
+    std::cerr << "window play: trying again after " << report << "\n";
+    ran = run(attempt);
   }
-  ASSERT_GE(coins, 0) << "the timed run failed\n" << report;
-  EXPECT_GT(coins, 0) << "the drag by window events painted nothing\n" << report;
+  ASSERT_TRUE(ran) << "the timed run failed\n" << report;
+  EXPECT_GT(number("coinCount"), 0) << "the paintings paid nothing\n" << report;
+  EXPECT_EQ(number("tutorial"), 1) << "the tutorial was not finished\n" << report;
+  EXPECT_EQ(number("levelNumber"), 2) << report;
+  EXPECT_EQ(number("selectedPattern"), 1) << "the next picture is not up\n" << report;
   EXPECT_NE(report.find("Right Color Filled"), std::string::npos) << report;
+  EXPECT_NE(report.find("Level Complete...."), std::string::npos) << report;
+  EXPECT_NE(report.find("SDK level started 2"), std::string::npos)
+      << "NEXT MATCH did not start the next match\n"
+      << report;
   fs::remove_all(dir);
 #endif
 }
