@@ -31,6 +31,13 @@ void UIManager::Awake() { instance = this; }
 void UIManager::Start() {
   // "volume" and "vibration" are in place by now: GameManager writes them in Awake.
   UpdateSettingButton();
+  placingCoinTarget_ = true;
+  StartRoutine(SetCoinTarget());
+}
+
+void UIManager::Update() {
+  if (placingCoinTarget_ || engine().input().screenSize() == coinTargetScreen_) return;
+  placingCoinTarget_ = true;
   StartRoutine(SetCoinTarget());
 }
 
@@ -69,6 +76,8 @@ Task UIManager::SetCoinTarget() {
       board->coinTargetTransform->SetPosition(hit.point);
       board->coinTargetTransform->gameObject()->SetActive(false);
     }
+    coinTargetScreen_ = engine().input().screenSize();
+    placingCoinTarget_ = false;
     co_return;
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/task.h"
 
 namespace mp {
@@ -53,10 +54,13 @@ class UIManager : public ComponentOf<UIManager> {
   void Awake() override;
   // The setting buttons, then the coin-target routine.
   void Start() override;
+  // A screen of another shape (a resized window) moves the counter's screen point and may
+  // refit the camera: the marker is placed again as at start-up.
+  void Update() override;
   void OnDestroy() override;
   void VisitFields(FieldVisitor& v) override;
 
-  // Coin-target attempts made so far (one per frame until the first hit); for tests.
+  // Coin-target attempts made so far (one per frame until a hit); for tests.
   int32_t coinTargetAttempts() const { return coinTargetAttempts_; }
 
  private:
@@ -64,6 +68,8 @@ class UIManager : public ComponentOf<UIManager> {
   // coinTargetLayer; on the first hit the marker moves there, is hidden, and it ends.
   Task SetCoinTarget();
   int32_t coinTargetAttempts_ = 0;
+  bool placingCoinTarget_ = false;
+  Vec2 coinTargetScreen_{0.0f};  // the screen size of the last hit
 };
 
 }  // namespace mp

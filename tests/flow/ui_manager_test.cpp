@@ -64,6 +64,28 @@ TEST(UIManagerCoinTarget, TheMarkerMovesBehindTheCounterOnTheFirstFrameWithAHit)
   EXPECT_EQ(h.ui().coinTargetAttempts(), 1);  // done after its hit
 }
 
+TEST(UIManagerCoinTarget, AScreenOfAnotherShapePutsTheMarkerBehindTheCounterAgain) {
+  FlowHarness h;
+  h.Start();
+  Transform* marker = TileMaker::instance->coinTargetTransform;
+  const Vec3 first = marker->position();
+  const Camera* camera = h.scene().mainCamera();
+  for (Vec2 screen : {Vec2(1536, 2048), Vec2(1080, 2400)}) {
+    SCOPED_TRACE(::testing::Message() << screen.x << " x " << screen.y);
+    h.engine.input().SetScreenSize(screen);
+    const int32_t before = h.ui().coinTargetAttempts();
+    h.StepSeconds(0.1);
+    EXPECT_EQ(h.ui().coinTargetAttempts(), before + 1);
+    const Vec3 p = camera->WorldToScreenPoint(marker->position(), screen);
+    const Vec2 counter = ScreenCenter(h.ui().coinText->gameObject()->GetComponent<RectTransform>());
+    EXPECT_NEAR(p.x, counter.x, 0.5f);
+    EXPECT_NEAR(p.y, counter.y, 0.5f);
+    EXPECT_GT(glm::distance(marker->position(), first), 0.1f);
+  }
+  h.StepSeconds(0.2);
+  EXPECT_EQ(h.ui().coinTargetAttempts(), 3) << "a new place only when the shape changes";
+}
+
 TEST(UIManagerCoinTarget, WithNothingBehindTheCounterItTriesEveryFrameAndLeavesTheMarker) {
   FlowHarness h;
   h.withCoinTargetPlane = false;
