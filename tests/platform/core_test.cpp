@@ -363,6 +363,38 @@ TEST_F(Routines_, TimedWaitsResumeOnTheFirstFrameAtOrAfterTheirTime) {
     EXPECT_EQ(resumedAt[i] - start, cases[i].frame) << "wait of " << cases[i].seconds << " s";
 }
 
+TEST_F(Routines_, TimedWaitsDueInOneFrameResumeInTheOrderTheyWereMade) {
+  Scene& s = Load([](Scene& sc) { sc.CreateObject("host")->AddComponent<Host>(); });
+  Host* host = s.Find("host")->GetComponent<Host>();
+  engine.Step(kDt);
+  std::vector<std::string> order;
+  auto wait = [](std::vector<std::string>* out, double sec, std::string name) -> Task {
+    co_await Seconds(sec);
+    out->push_back(name);
+  };
+  // Waits of half a second were made first (so their list comes first), then the long
+  // ones, due in the same frame as the short ones made half a second later.
+  host->StartRoutine(wait(&order, 0.5, "early"));
+  host->StartRoutine(wait(&order, 1.0, "long"));
+  host->StartRoutine(wait(&order, 1.0, "long again"));
+  for (int f = 0; f < 30; ++f) engine.Step(kDt);
+  EXPECT_EQ(order, (std::vector<std::string>{"early"}));
+  order.clear();
+  host->StartRoutine(wait(&order, 0.5, "short"));
+  // More lengths than the per-length lists hold: the rest share one list.
+  std::vector<std::string> odd;
+  for (int i = 0; i < 20; ++i) {
+    odd.push_back("odd " + std::to_string(i));
+    host->StartRoutine(wait(&order, 0.5 + 1e-4 * (i + 1), odd.back()));
+  }
+  host->StartRoutine(wait(&order, 0.5, "short again"));
+  for (int f = 0; f < 30; ++f) engine.Step(kDt);
+  EXPECT_EQ(order, (std::vector<std::string>{"long", "long again", "short", "short again"}));
+  order.clear();
+  engine.Step(kDt);
+  EXPECT_EQ(order, odd);
+}
+
 TEST_F(Routines_, AwaitingATaskAndAllOfAListResumesWhenTheyComplete) {
   Scene& s = Load([](Scene& sc) { sc.CreateObject("host")->AddComponent<Host>(); });
   Host* host = s.Find("host")->GetComponent<Host>();
