@@ -82,11 +82,13 @@ MeshData Quad() {
   return m;
 }
 
-MeshData Cylinder() {
+constexpr int kCylinderSegments[kCylinderDetails] = {32, 16, 12, 8};
+
+MeshData Cylinder(int kSegments) {
   MeshData m;
-  constexpr int kSegments = 32;
-  auto ring = [](int s) {
-    const float theta = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / kSegments;
+  auto ring = [kSegments](int s) {
+    const float theta =
+        2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(kSegments);
     return Vec3(std::cos(theta) * 0.5f, 0.0f, std::sin(theta) * 0.5f);
   };
   // Side: a strip with outward normals.
@@ -126,7 +128,7 @@ MeshData BuildMesh(MeshKind kind) {
     case MeshKind::Quad:
       return Quad();
     case MeshKind::Cylinder:
-      return Cylinder();
+      return Cylinder(kCylinderSegments[0]);
   }
   return Cube();
 }
@@ -147,6 +149,21 @@ float SphereOutlineError(int detail) {
 int SphereDetailFor(float radiusPixels) {
   for (int d = kSphereDetails - 1; d > 0; --d)
     if (radiusPixels * SphereOutlineError(d) <= kSphereOutlinePixels) return d;
+  return 0;
+}
+
+MeshData BuildCylinder(int detail) {
+  return Cylinder(kCylinderSegments[std::clamp(detail, 0, kCylinderDetails - 1)]);
+}
+
+float CylinderOutlineError(int detail) {
+  const int segments = kCylinderSegments[std::clamp(detail, 0, kCylinderDetails - 1)];
+  return 1.0f - std::cos(std::numbers::pi_v<float> / static_cast<float>(segments));
+}
+
+int CylinderDetailFor(float radiusPixels) {
+  for (int d = kCylinderDetails - 1; d > 0; --d)
+    if (radiusPixels * CylinderOutlineError(d) <= kSphereOutlinePixels) return d;
   return 0;
 }
 

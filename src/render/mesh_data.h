@@ -3,7 +3,8 @@
 //   Sphere    diameter 1 (16 rings x 24 segments; BuildSphere gives coarser ones for small
 //             spheres on screen)
 //   Quad      1 x 1 in the xy plane, both sides (normals -z and +z)
-//   Cylinder  diameter 1, height 2 along y (-1..1), capped
+//   Cylinder  diameter 1, height 2 along y (-1..1), capped (32 segments; BuildCylinder gives
+//             coarser ones for small cylinders on screen)
 // Triangles wind so that (b - a) x (c - a), computed in object coordinates, points out of
 // the mesh. In the left-handed world that winding shows clockwise on screen, so the
 // renderer culls with glFrontFace(GL_CW).
@@ -44,5 +45,18 @@ float SphereOutlineError(int detail);
 // for a sphere `radiusPixels` in radius on screen.
 inline constexpr float kSphereOutlinePixels = 0.25f;
 int SphereDetailFor(float radiusPixels);
+
+// Cylinders of diameter 1 and height 2 by detail: 0 is BuildMesh(MeshKind::Cylinder), 32
+// segments; 1 has 16, 2 has 12 and 3 has 8. A coin is a flat cylinder a few pixels across on
+// most levels, and a large painting releases hundreds of them at once.
+inline constexpr int kCylinderDetails = 4;
+MeshData BuildCylinder(int detail);
+// How far the outline of a cylinder of `detail`, seen from any side, may fall inside the true
+// one, as a share of the radius: 1 - cos(half a segment), the ring's edge midway between two
+// of its corners (the caps and the height are exact).
+float CylinderOutlineError(int detail);
+// The coarsest detail whose outline stays within kSphereOutlinePixels of the true cylinder's
+// for a cylinder whose ring is `radiusPixels` in radius on screen.
+int CylinderDetailFor(float radiusPixels);
 
 }  // namespace mp

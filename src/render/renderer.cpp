@@ -107,12 +107,35 @@ float RadiusPixels(const Mat4& world, const ViewInfo& view, Vec2 size) {
   return radius * view.projection[1][1] * 0.5f * size.y / depth;
 }
 
+// The ring's radius in pixels of a cylinder of diameter 1 and height 2 drawn with `world`,
+// taken at its nearest reach towards the camera (a coin lies flat under the camera, so its
+// ring shows at the scale of its depth), or a large number when that reach is at the camera.
+float CylinderRadiusPixels(const Mat4& world, const ViewInfo& view, Vec2 size) {
+  const float radius = 0.5f * std::max(glm::length(Vec3(world[0])), glm::length(Vec3(world[2])));
+  const float reach = radius + glm::length(Vec3(world[1]));
+  const float depth = glm::dot(Vec3(world[3]) - view.eye, view.forward) - reach;
+  if (depth <= 0.0f) return 1e9f;
+  return radius * view.projection[1][1] * 0.5f * size.y / depth;
+}
+
+// How many details a mesh kind has (1: only the full mesh), and the detail for an instance.
+int DetailCount(MeshKind mesh) {
+  return mesh == MeshKind::Sphere     ? kSphereDetails
+         : mesh == MeshKind::Cylinder ? kCylinderDetails
+                                      : 1;
+}
+int DetailFor(MeshKind mesh, const Mat4& world, const ViewInfo& view, Vec2 size) {
+  if (mesh == MeshKind::Sphere) return SphereDetailFor(RadiusPixels(world, view, size));
+  return CylinderDetailFor(CylinderRadiusPixels(world, view, size));
+}
+
 }  // namespace
 
 struct Renderer::Gl {
   GLuint meshProgram = 0, spriteProgram = 0;
   std::array<MeshBuffers, kMeshKindCount> meshes{};
-  std::array<MeshBuffers, kSphereDetails> spheres{};  // 0 is meshes[Sphere]
+  std::array<MeshBuffers, kSphereDetails> spheres{};      // 0 is meshes[Sphere]
+  std::array<MeshBuffers, kCylinderDetails> cylinders{};  // 0 is meshes[Cylinder]
   GLuint instances = 0;
   GLsizeiptr instanceCapacity = 0;  // bytes
   GLuint spriteVao = 0, spriteVertices = 0, spriteIndices = 0;
@@ -143,6 +166,7 @@ Renderer::~Renderer() {
   };
   for (MeshBuffers& m : g.meshes) free(m);
   for (int d = 1; d < kSphereDetails; ++d) free(g.spheres[static_cast<size_t>(d)]);
+  for (int d = 1; d < kCylinderDetails; ++d) free(g.cylinders[static_cast<size_t>(d)]);
   glDeleteBuffers(1, &g.instances);
   glDeleteVertexArrays(1, &g.spriteVao);
   glDeleteBuffers(1, &g.spriteVertices);
@@ -186,6 +210,9 @@ bool Renderer::Init(const Options& options, Log& log) {
   g->spheres[0] = g->meshes[static_cast<size_t>(MeshKind::Sphere)];
   for (int d = 1; d < kSphereDetails; ++d)
     g->spheres[static_cast<size_t>(d)] = MakeMeshBuffers(BuildSphere(d));
+  g->cylinders[0] = g->meshes[static_cast<size_t>(MeshKind::Cylinder)];
+  for (int d = 1; d < kCylinderDetails; ++d)
+    g->cylinders[static_cast<size_t>(d)] = MakeMeshBuffers(BuildCylinder(d));
 
   // Sprites.
   glGenVertexArrays(1, &g->spriteVao);
@@ -286,31 +313,32 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
 void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
   Gl& g = *gl_;
   // One upload for every batch; each draw takes its own range: one per batch, except that
-  // opaque spheres are drawn with the coarsest mesh whose outline stays within a quarter of
-  // a pixel of the sphere's (mesh_data.h), one range per detail in use. (Transparent ones
-  // keep their far-to-near order and the full mesh.)
+  // opaque spheres and cylinders (the coins) are drawn with the coarsest mesh whose outline
+  // stays within a quarter of a pixel of the true one (mesh_data.h), one range per detail in
+  // use. (Transparent ones keep their far-to-near order and the full mesh.)
   upload_.clear();
   draws_.clear();
   for (int i = 0; i < DrawList::kSlots; ++i) {
     const MeshBatch& b = list_.batches()[static_cast<size_t>(i)];
     if (b.instances.empty()) continue;
-    if (b.mesh != MeshKind::Sphere || b.shader == ShaderKind::Transparent) {
+    const int detailCount = DetailCount(b.mesh);
+    if (detailCount == 1 || b.shader == ShaderKind::Transparent) {
       draws_.push_back({i, 0, upload_.size(), b.instances.size()});
       upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
       continue;
     }
-    sphereDetails_.clear();
-    std::array<size_t, kSphereDetails> counts{};
+    details_.clear();
+    std::array<size_t, std::max(kSphereDetails, kCylinderDetails)> counts{};
     for (const MeshInstance& m : b.instances) {
-      const int d = SphereDetailFor(RadiusPixels(m.world, view, size));
-      sphereDetails_.push_back(static_cast<uint8_t>(d));
+      const int d = DetailFor(b.mesh, m.world, view, size);
+      details_.push_back(static_cast<uint8_t>(d));
       ++counts[static_cast<size_t>(d)];
     }
-    for (int d = 0; d < kSphereDetails; ++d) {
+    for (int d = 0; d < detailCount; ++d) {
       if (counts[static_cast<size_t>(d)] == 0) continue;
       draws_.push_back({i, d, upload_.size(), counts[static_cast<size_t>(d)]});
       for (size_t k = 0; k < b.instances.size(); ++k)
-        if (sphereDetails_[k] == d) upload_.push_back(b.instances[k]);
+        if (details_[k] == d) upload_.push_back(b.instances[k]);
     }
   }
   if (upload_.empty()) return;
@@ -362,9 +390,10 @@ void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
       ++stats_.meshBatches;
     }
 
-    const MeshBuffers& m = b.mesh == MeshKind::Sphere
-                               ? g.spheres[static_cast<size_t>(draw.sphereDetail)]
-                               : g.meshes[static_cast<size_t>(b.mesh)];
+    const auto detail = static_cast<size_t>(draw.detail);
+    const MeshBuffers& m = b.mesh == MeshKind::Sphere     ? g.spheres[detail]
+                           : b.mesh == MeshKind::Cylinder ? g.cylinders[detail]
+                                                          : g.meshes[static_cast<size_t>(b.mesh)];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
     const size_t base = draw.first * sizeof(MeshInstance);

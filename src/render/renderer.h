@@ -82,10 +82,10 @@ class Renderer {
  private:
   struct Gl;
   // One instanced draw of `count` instances of batch `slot` from `first` in the upload;
-  // sphereDetail is the sphere mesh's detail (mesh_data.h) for a batch of spheres.
+  // detail is the mesh's detail (mesh_data.h) for a batch of spheres or cylinders.
   struct MeshDraw {
     int slot = 0;
-    int sphereDetail = 0;
+    int detail = 0;
     size_t first = 0, count = 0;
   };
   void DrawMeshes(const ViewInfo& view, Vec2 size);
@@ -107,7 +107,7 @@ class Renderer {
   std::vector<std::string> overlay_;
   std::vector<MeshInstance> upload_;
   std::vector<MeshDraw> draws_;
-  std::vector<uint8_t> sphereDetails_;
+  std::vector<uint8_t> details_;
   Log* log_ = nullptr;
   std::string contentDir_;
 };
