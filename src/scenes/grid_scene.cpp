@@ -25,6 +25,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/visuals.h"
+#include "scenes/drawn_sprites.h"
 #include "scenes/scene_parts.h"
 
 namespace mp {
@@ -42,7 +43,6 @@ constexpr Color kMergeBackColor{1.0f, 0.95f, 0.8f, 0.35f};
 constexpr Color kLabelPlateColor{1.0f, 1.0f, 1.0f, 0.82f};
 constexpr Color kLikeColor{0.3f, 0.75f, 0.35f, 1.0f};
 constexpr Color kDislikeColor{0.9f, 0.3f, 0.3f, 1.0f};
-constexpr Color kHandColor{1.0f, 0.85f, 0.7f, 1.0f};
 constexpr float kCellPanelY = 40.0f;  // the cell panel's centre above the grid's centre
 constexpr float kButtonRowY = 90.0f;  // the buy-button row's centre above the grid's bottom
 constexpr float kHandLoopSeconds = 1.2f;
@@ -143,11 +143,13 @@ Vec2 PlacePosition(const GridLayout& layout, const std::string& place) {
 }
 
 GameObject* BuildHand(Scene& scene, Transform* parent, const GridLayout& layout,
-                      const TutorialHandLayout& hand, int index) {
+                      const TutorialHandLayout& hand, int index, const UiSprite& sprite) {
   std::string name = "Hand" + std::to_string(index);
-  Vec2 from = PlacePosition(layout, hand.from) + Vec2(30.0f, -40.0f);  // fingertip on the place
-  GameObject* o = UiObject(scene, name.c_str(), parent, Vec2(0.5f), from, Vec2(90.0f, 110.0f));
-  AddImage(o, kHandColor, false);
+  // The hand's centre sits so that its fingertip is on the place.
+  const Vec2 toCentre = (Vec2(0.5f) - kHandFingertip) * kHandSize;
+  Vec2 from = PlacePosition(layout, hand.from) + toCentre;
+  GameObject* o = UiObject(scene, name.c_str(), parent, Vec2(0.5f), from, kHandSize);
+  AddImage(o, Color::White(), false)->sprite = sprite;
   auto* player = o->AddComponent<AnimationPlayer>();
   AnimationClip clip;
   clip.name = hand.to.empty() ? "Tap" : "Drag";
@@ -157,7 +159,7 @@ GameObject* BuildHand(Scene& scene, Transform* parent, const GridLayout& layout,
   if (hand.to.empty()) {
     track.localScale = {{0.0f, Vec3(1.0f)}, {0.6f, Vec3(0.8f)}, {kHandLoopSeconds, Vec3(1.0f)}};
   } else {
-    Vec2 to = PlacePosition(layout, hand.to) + Vec2(30.0f, -40.0f);
+    Vec2 to = PlacePosition(layout, hand.to) + toCentre;
     track.anchoredPosition = {{0.0f, from}, {0.9f, to}, {kHandLoopSeconds, to}};
   }
   clip.tracks.push_back(track);
@@ -256,11 +258,11 @@ void BuildGridPart(GameSceneParts& parts) {
   glow->transform()->localScale = Vec3(0.0f);
   glow->SetActive(false);
   mergeHandler->glowAnimation = glowPlayer;
-  // The fade circle flashes the painted colour where the finger left the screen: its
-  // default clip grows it and fades it out each time it is shown.
+  // The fade circle flashes the painted colour where the finger left the screen: a soft
+  // disc the colour tints; its default clip grows it each time it is shown, then hides it.
   GameObject* circle =
       UiObject(scene, "FadeCircle", effects->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(220.0f));
-  AddImage(circle, Color::White(), false);
+  AddImage(circle, Color::White(), false)->sprite = DrawnSoftCircle();
   auto* circlePlayer = circle->AddComponent<AnimationPlayer>();
   AnimationClip flash{"Fade", 0.6f, false, {}, {}};
   AnimationTrack grow;
@@ -283,9 +285,10 @@ void BuildGridPart(GameSceneParts& parts) {
   GameObject* tutorial =
       UiObject(scene, "Tutorial", grid->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(1000.0f, 640.0f));
   tutorial->AddComponent<Canvas>()->sortingOrder = 2;
+  const UiSprite hand = DrawnHand();  // one picture for the six hands
   for (size_t i = 0; i < layout.tutorialHands.size(); ++i)
     mergeHandler->handWithAnimations.push_back(BuildHand(
-        scene, tutorial->transform(), layout, layout.tutorialHands[i], static_cast<int>(i)));
+        scene, tutorial->transform(), layout, layout.tutorialHands[i], static_cast<int>(i), hand));
 
   parts.mergeHandler = mergeHandler;
 }
