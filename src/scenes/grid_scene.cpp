@@ -11,7 +11,8 @@
 //                                    (green, hidden), Content/Frame and Content/Tile/Number
 //                                    (the dragged tile, no ray-cast target), Stars
 //   Canvas/MergeGrid/BuyButtons      the buy buttons ButtonN (Button, ColorButton); hidden
-//                                    until the board is built (level end: scales away)
+//                                    until the board is built (level end: scales away);
+//                                    drawn before Cells, which slide over them at level end
 //   Canvas/MergeGrid/Marks           the like and dislike marks (level end: moves to x 35)
 //   Canvas/MergeGrid/Effects         front image (with the colour wheel), glow, fade circle
 //   Canvas/MergeGrid/Tutorial        a canvas over the grid (sorting order 2) with Hand0..5
@@ -199,6 +200,9 @@ void BuildGridPart(GameSceneParts& parts) {
   GameObject* buyButtons = UiObject(scene, "BuyButtons", grid->transform(), Vec2(0.5f, 0.0f),
                                     Vec2(0.0f, kButtonRowY), Vec2(1000.0f, 160.0f));
   buyButtons->SetActive(false);
+  // Drawn before the cell panel: at the level's end the panel slides down over the row while
+  // the buttons shrink away, and covers them instead of showing them on top of its cells.
+  buyButtons->transform()->SetSiblingIndex(cells->transform()->GetSiblingIndex());
   mergeHandler->buyButtonsParent = buyButtons;
   for (size_t i = 0; i < layout.buyButtons.size(); ++i)
     BuildBuyButton(scene, buyButtons->transform(), layout.buyButtons[i], static_cast<int>(i),
