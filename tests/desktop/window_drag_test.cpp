@@ -23,8 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 540, kHeight = 960;
-constexpr int kPlaySeconds = 65;  // game seconds; the events need about 50 s of wall time
-constexpr int kAttempts = 2;      // a run lost to a slow machine is tried once more
+// An upper bound in game seconds: the script stops the game (SIGTERM, a clean exit that
+// saves the preferences) as soon as the next match has started, about 50 s in.
+constexpr int kPlaySeconds = 150;
+constexpr int kAttempts = 2;  // a run lost to a slow machine is tried once more
 
 [[maybe_unused]] fs::path ProgramPath() {
   std::error_code ec;
@@ -49,7 +51,8 @@ constexpr int kAttempts = 2;      // a run lost to a slow machine is tried once 
   return std::to_string(x * kWidth / 1080) + " " + std::to_string(kHeight - y * kHeight / 1920);
 }
 
-// The shell run inside the X server: the game for kPlaySeconds, and beside it xdotool
+// The shell run inside the X server: the game (stopped once the next match has started, at
+// the latest after kPlaySeconds), and beside it xdotool
 // finding its window and pressing, moving and releasing the mouse there. Under a software
 // renderer on a busy machine a frame can take a tenth of a second, so every step waits a
 // whole second and the drag moves in small steps.
@@ -62,12 +65,19 @@ constexpr int kAttempts = 2;      // a run lost to a slow machine is tried once 
        content + "' --seconds " + std::to_string(kPlaySeconds) + " >'" + log.string() +
        "' 2>&1 &\n";
   s += "game=$!\n";
+  // Waits (at most `seconds`) until the game's log holds `text`: a slow machine (a sanitizer
+  // build on two cores) gets there later than the events would on a fast one.
+  auto waitFor = [&s, &log](const std::string& text, int seconds) {
+    s += "i=0; until grep -q -F '" + text + "' '" + log.string() + "' || [ $i -ge " +
+         std::to_string(seconds * 2) + " ]; do sleep 0.5; i=$((i+1)); done\n";
+  };
   // The window title is DesktopWindow's default.
   s += "w=$(timeout 60 xdotool search --sync --onlyvisible --name '^Merge Paint$' | head -n 1)\n";
   s += "if [ -z \"$w\" ]; then echo 'no game window appeared'; kill $game; wait $game; exit 3; "
        "fi\n";
   // The board shows, and one second later the tutorial opens its first step.
-  s += "sleep 5\n";
+  waitFor("SDK level started 1", 60);
+  s += "sleep 3\n";
   s += "x() { xdotool \"$@\"; sleep 1; }\n";
   // A drag in small steps from one reference point to another.
   auto drag = [&s](int x0, int y0, int x1, int y1) {
@@ -88,6 +98,7 @@ constexpr int kAttempts = 2;      // a run lost to a slow machine is tried once 
   // equip cell paints the first colour.
   click(240, 110);
   drag(120, 500, 990, 560);
+  waitFor("Right Color Filled", 30);
   s += "sleep 3\n";  // the painting ends and step 2 opens
   // Steps 2 to 5: a 1 into cell 0 and a 2 into cell 1, the 2 onto the 1 (a 3), the 3 onto
   // the drop zone: the last colour.
@@ -96,10 +107,14 @@ constexpr int kAttempts = 2;      // a run lost to a slow machine is tried once 
   drag(280, 500, 120, 500);
   drag(120, 500, 990, 560);
   // The count, the show, the leaderboard's climb and reward; then NEXT MATCH (the middle of
-  // the screen, 560 units below the leaderboard's centre).
-  s += "sleep 16\n";
+  // the screen, 560 units below the leaderboard's centre), pressed again every two seconds
+  // until the next match has started (an early press meets the leaderboard still climbing).
+  waitFor("Level Complete....", 60);
+  s += "sleep 10\n";
+  s += "for t in 1 2 3 4 5 6 7 8 9 10 11 12; do\n";
   click(540, 400);
-  s += "wait $game\n";
+  s += "grep -q -F 'SDK level started 2' '" + log.string() + "' && break; sleep 1; done\n";
+  s += "sleep 1; kill -TERM $game; wait $game\n";
   return s;
 }
 
