@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "board/tile_maker.h"
 #include "flow/ui_manager.h"
 #include "merge_grid/ui_merge_handler.h"
@@ -44,18 +45,9 @@ void BM_BoardConstruction(benchmark::State& state) {
                             static_cast<uint8_t>(220 - band * 30), 255});
   level.levelColorOrders = std::make_shared<Image>(6, 1, order);
 
-  GameContent content;
-  content.levels = {level};
-  content.spaceColor = Color::Clear();
-  for (int i = 0; i < 20; ++i)
-    content.palette.push_back(ToColor(Color32{static_cast<uint8_t>(i * 12), 10, 60, 255}));
-
-  Engine::Options options;
-  options.seed = 1;
-  Engine engine(std::move(options));
-  engine.log().SetSink(nullptr);
-  engine.prefs().SetInt("tutorial", 1);
-  engine.RegisterScene(1, [&content](Scene& s) { BuildGameScene(s, content); });
+  const GameContent content = bench::ContentOf(level);
+  const std::unique_ptr<Engine> owner = bench::GameEngine(content);
+  Engine& engine = *owner;
   size_t tiles = 0;
   for (auto _ : state) {
     state.PauseTiming();

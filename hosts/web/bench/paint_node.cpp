@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/bench_game.h"
 #include "board/tile_maker.h"
 #include "flow/game_manager.h"
 #include "merge_grid/ui_merge_handler.h"
@@ -53,18 +54,9 @@ int Run(int size) {
   level.cameraFOVs = 60;
   level.levelPatterns = std::make_shared<Image>(size, size, kRed);
   level.levelColorOrders = std::make_shared<Image>(1, 1, kRed);
-  GameContent content;
-  content.levels = {level};
-  content.spaceColor = Color::Clear();
-  for (int i = 0; i < 20; ++i)
-    content.palette.push_back(ToColor(Color32{static_cast<uint8_t>(i * 12), 10, 60, 255}));
-
-  Engine::Options options;
-  options.seed = 1;
-  Engine engine(std::move(options));
-  engine.log().SetSink(nullptr);
-  engine.prefs().SetInt("tutorial", 1);
-  engine.RegisterScene(1, [&content](Scene& s) { BuildGameScene(s, content); });
+  const GameContent content = bench::ContentOf(level);
+  const std::unique_ptr<Engine> owner = bench::GameEngine(content);
+  Engine& engine = *owner;
   engine.LoadScene(1);
   engine.Step(kDt);  // the board is built
   engine.Step(kDt);
