@@ -65,7 +65,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
 
   const auto& components = o->components();
   for (const auto& owned : components)
-    if (dynamic_cast<const Canvas*>(owned)) underUi = true;
+    if (CastTo<Canvas>(owned)) underUi = true;
   UiPlacement placement;
   bool placed = false;
   auto place = [&]() {
@@ -76,7 +76,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
   for (const auto& owned : components) {
     const Component* c = owned;
     if (!c->enabled()) continue;
-    if (const auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+    if (const auto* r = CastTo<MeshRenderer>(c)) {
       const Material& m = r->material;
       const ShaderKind shader = ShaderKindFromName(m.shader.str());
       const int mesh = std::clamp(static_cast<int>(r->mesh), 0, kMeshKindCount - 1);
@@ -85,7 +85,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
                                                         : DefaultDimColor(color);
       batches_[static_cast<size_t>(static_cast<int>(shader) * kMeshKindCount + mesh)]
           .instances.push_back({world, ToColor32(color), ToColor32(dim)});
-    } else if (const auto* text = dynamic_cast<const Text*>(c)) {
+    } else if (const auto* text = CastTo<Text>(c)) {
       if (text->text.empty()) continue;
       if (underUi) {
         if (!place()) continue;
@@ -101,11 +101,11 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
       const float scale = std::max(
           {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
       labels_.push_back({text, Vec3(world[3]), scale});
-    } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
+    } else if (const auto* ps = CastTo<ParticleSystem>(c)) {
       emitters_.push_back({ps, Vec3(world[3])});
-    } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(c)) {
+    } else if (const auto* trail = CastTo<TrailRenderer>(c)) {
       trails_.push_back({trail, Vec3(world[3])});
-    } else if (const auto* light = dynamic_cast<const Light*>(c)) {
+    } else if (const auto* light = CastTo<Light>(c)) {
       if (!light_.fromScene) {
         const Vec3 d = Vec3(world * Vec4(0, 0, 1, 0));
         if (glm::length(d) > 1e-6f) light_.direction = glm::normalize(d);
@@ -113,9 +113,9 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
         light_.intensity = light->intensity;
         light_.fromScene = true;
       }
-    } else if (const auto* cam = dynamic_cast<const Camera*>(c)) {
+    } else if (const auto* cam = CastTo<Camera>(c)) {
       if (!firstCamera_) firstCamera_ = cam;
-    } else if (const auto* image = dynamic_cast<const UiImage*>(c)) {
+    } else if (const auto* image = CastTo<UiImage>(c)) {
       if (!underUi || !place()) continue;
       UiItem item;
       item.image = image;
@@ -128,7 +128,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
       item.color = image->color;
       item.sortingOrder = placement.canvas ? placement.canvas->sortingOrder : 0;
       ui_.push_back(item);
-    } else if (const auto* button = dynamic_cast<const Button*>(c)) {
+    } else if (const auto* button = CastTo<Button>(c)) {
       if (button->targetGraphic && button->transition == Button::Transition::ColorTint)
         tints_.emplace_back(button->targetGraphic, button->CurrentTint());
     }
