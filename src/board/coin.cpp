@@ -63,7 +63,7 @@ void ParticleManager::GenerateParticle(Vec3 pos) {
   if (particle) scene()->Instantiate(*particle, pos, QuatIdentity(), nullptr);
 }
 
-void ParticleManager::InstantateCoin(Vec3 pos, int32_t count) {
+void ParticleManager::InstantiateCoin(Vec3 pos, int32_t count) {
   if (!coin) return;
   for (int32_t i = 0; i < count; ++i) {
     GameObject* copy = scene()->Instantiate(*coin, pos, coin->transform()->rotation(), nullptr);

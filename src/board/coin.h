@@ -59,13 +59,13 @@ class ParticleManager : public ComponentOf<ParticleManager> {
   inline static ParticleManager* instance = nullptr;
 
   GameObject* particle = nullptr;  // effect template (GenerateParticle, InstantiateCoinParticle)
-  GameObject* coin = nullptr;      // coin template (InstantateCoin)
+  GameObject* coin = nullptr;      // coin template (InstantiateCoin)
 
   // A copy of `particle` at `pos` without rotation; its shown state is the template's.
   void GenerateParticle(Vec3 pos);
   // `count` shown copies of `coin` at `pos` with the template's world rotation; nothing
   // starts their flight. A count of 0 or less creates nothing.
-  void InstantateCoin(Vec3 pos, int32_t count);
+  void InstantiateCoin(Vec3 pos, int32_t count);
   // The same as GenerateParticle (a copy of `particle`).
   void InstantiateCoinParticle(Vec3 pos);
 

@@ -20,7 +20,7 @@ void EmojiManager::ActivateEmoji(bool hasWon) {
   if (animationParent) tween::Scale(animationParent, Vec3(1.0f), kScaleDuration);
 }
 
-void EmojiManager::DeactiveEmoji() {
+void EmojiManager::DeactivateEmoji() {
   if (!wonAnimationPlaying) return;
   if (animationParent) tween::Scale(animationParent, Vec3(0.0f), kScaleDuration);
   wonAnimationPlaying = false;

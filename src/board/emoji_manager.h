@@ -3,7 +3,7 @@
 // painting starts and shrunk away (0.5 s) when it ends.
 //
 // Two states: idle (wonAnimationPlaying false) and showing (true). ActivateEmoji moves
-// idle to showing and is ignored while showing; DeactiveEmoji moves showing to idle and is
+// idle to showing and is ignored while showing; DeactivateEmoji moves showing to idle and is
 // ignored while idle. The shown emoji stays shown inside the shrunken parent until the
 // next ActivateEmoji hides it. Both lists must hold at least one object (an empty chosen
 // list shows nothing).
@@ -29,12 +29,12 @@ class EmojiManager : public ComponentOf<EmojiManager> {
   std::vector<GameObject*> winEmojis;    // for a right colour (scene)
   std::vector<GameObject*> loseEmojis;   // for a wrong colour (scene)
   Transform* animationParent = nullptr;  // common parent; its local scale shows and hides
-  bool wonAnimationPlaying = false;      // true from ActivateEmoji until DeactiveEmoji
+  bool wonAnimationPlaying = false;      // true from ActivateEmoji until DeactivateEmoji
 
   // Shows one random emoji of the matching list (see the file comment).
   void ActivateEmoji(bool hasWon);
   // Shrinks the showing emoji away.
-  void DeactiveEmoji();
+  void DeactivateEmoji();
   // Hides every emoji: winEmojis, then loseEmojis, each in order.
   void DisableAllEmoji();
 

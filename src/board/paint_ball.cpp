@@ -42,7 +42,7 @@ Task PaintBallMoveToTarget::MoveToTileAndPaintIt(TileData* tile) {
   co_await tile->JumpAndChangeColor();
   if (paintBallMesh) paintBallMesh->SetEnabled(false);
 
-  if (ApproxEqual(tile->targetColor, tile->colorInPaiting)) {
+  if (ApproxEqual(tile->targetColor, tile->colorInPainting)) {
     engine().log().Write("Right Color Filled");
     if (coin) {
       GameObject* copy =

@@ -13,7 +13,7 @@ void TileData::SetColorNumber(int32_t number, Color color) {
   colorNumber = number;
   if (colorNumberText) colorNumberText->text = std::to_string(number);
   targetColor = color;
-  colorInPaiting = color;
+  colorInPainting = color;
 }
 
 void TileData::SetAsTargetColor() {
@@ -75,7 +75,7 @@ void TileData::VisitFields(FieldVisitor& v) {
   v.Ref("colorNumberText", colorNumberText);
   v.Value("targetColor", targetColor);
   v.Value("highlightColor", highlightColor);
-  v.Value("colorInPaiting", colorInPaiting);
+  v.Value("colorInPainting", colorInPainting);
   v.Ref("tileRenderer", tileRenderer);
   v.Value("isPainted", isPainted);
   v.Ref("colorParticle", colorParticle);

@@ -176,7 +176,7 @@ void TileMaker::Start() {
   colorsInPainting.clear();
   tileDatas.clear();
   tileDatas.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-  dimentions = {width, height};
+  dimensions = {width, height};
 
   // 8. Grid origin: the picture is centred on the world origin.
   const float x0 = GridOrigin(width);
@@ -357,7 +357,7 @@ void TileMaker::VisitFields(FieldVisitor& v) {
   v.Value("SpaceColor", SpaceColor);
   v.Value("colorsInPainting", colorsInPainting);
   v.Value("colorsByBlockLevel", colorsByBlockLevel);
-  v.Value("dimentions", dimentions);
+  v.Value("dimensions", dimensions);
   v.Ref("plainBlock", plainBlock);
   v.Value("randomColorNeedCount", randomColorNeedCount);
   v.Ref("tileDatas", tileDatas);

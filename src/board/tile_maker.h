@@ -11,7 +11,7 @@
 // - colorsInPainting and randomColorNeedCount have the same length k <= 19; entry i of both
 //   describes the same colour; the k numbers are distinct.
 // - every tile: colorIndex indexes colorsInPainting; colorNumber ==
-//   randomColorNeedCount[colorIndex]; colorInPaiting == targetColor ==
+//   randomColorNeedCount[colorIndex]; colorInPainting == targetColor ==
 //   colorsInPainting[colorIndex].
 // - colorsByBlockLevel[n] == colorsInPainting[i] for every picture number n =
 //   randomColorNeedCount[i]; colorsByBlockLevel[0] is opaque white; the other entries hold
@@ -62,7 +62,7 @@ class TileMaker : public ComponentOf<TileMaker> {
   Color SpaceColor;                           // background of the pictures (approximately equal)
   std::vector<Color> colorsInPainting;        // the picture's colours in scan order
   std::vector<Color> colorsByBlockLevel;      // palette: entry n colours the number n (>= 20)
-  std::vector<int32_t> dimentions;            // [width, height] of the picture, pixels
+  std::vector<int32_t> dimensions;            // [width, height] of the picture, pixels
   GameObject* plainBlock = nullptr;           // hidden tile template; tiles go under its parent
   std::vector<int32_t> randomColorNeedCount;  // entry i: the number of colorsInPainting[i]
   std::vector<TileData*> tileDatas;           // every tile, in scan order

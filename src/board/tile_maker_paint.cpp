@@ -221,7 +221,7 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
     // tutorial step closes, no fade circle, emoji, mark or ball shows. The controls come
     // back at once, and a wanted number that no tile carries is passed over (the order
     // moves on to the next entry), so the next equip paints the next wanted colour.
-    if (uiMergeHandler) uiMergeHandler->EnableContols();
+    if (uiMergeHandler) uiMergeHandler->EnableControls();
     if (colorOrderCounter >= 0 &&
         static_cast<size_t>(colorOrderCounter) < colorOrderByNumberInLevel.size())
       NextColorActivator();
@@ -232,7 +232,7 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
   if (tutorialActivated) OnCompleteTutorialStep(false);
   if (uiMergeHandler) uiMergeHandler->SetFadeColorCircle(ToColor32(paint));
 
-  const bool hasWon = ApproxEqual(sameColoredTiles.front()->colorInPaiting, paint);
+  const bool hasWon = ApproxEqual(sameColoredTiles.front()->colorInPainting, paint);
   if (EmojiManager::instance) EmojiManager::instance->ActivateEmoji(hasWon);
   if (uiMergeHandler) uiMergeHandler->EnableLikeDislike(hasWon);
 
@@ -275,8 +275,8 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
   co_await WhenAll(coloringTasks);
 
   CheckForLevelComplete();
-  if (uiMergeHandler) uiMergeHandler->EnableContols();
-  if (EmojiManager::instance) EmojiManager::instance->DeactiveEmoji();
+  if (uiMergeHandler) uiMergeHandler->EnableControls();
+  if (EmojiManager::instance) EmojiManager::instance->DeactivateEmoji();
   NextColorActivator();
   if (tutorialActivated) ActivateTutorial();
 }
@@ -337,7 +337,7 @@ Task TileMaker::CompletionWave() {
     wave.TakeWithin(waveRadius, batch);
     for (uint32_t index : batch) {
       TileData* tile = tempTileRef[index];
-      if (ApproxEqual(tile->colorInPaiting, tile->targetColor)) {
+      if (ApproxEqual(tile->colorInPainting, tile->targetColor)) {
         ++matchTileCount;
         finalPercentage = MatchPercentage(matchTileCount, totalTileCount);
         if (percentText) percentText->text = std::to_string(finalPercentage) + kMatchSuffix;

@@ -72,7 +72,7 @@ void UIMergeHandler::PaintPixel(int32_t colorNumber) {
   if (tileMaker) tileMaker->PaintColorAndAnimatePixel(colorNumber, Vec3(0.0f));
 }
 
-void UIMergeHandler::EnableContols() {
+void UIMergeHandler::EnableControls() {
   canControl = true;
   if (frontImage) frontImage->SetActive(false);
   if (!uICellDatas.empty() && uICellDatas.back()) uICellDatas.back()->SetGridColorNumber(0, false);
@@ -96,7 +96,7 @@ void UIMergeHandler::MakeGridsActive(int32_t gridIndex) {
 // ---- the drop-target search ----------------------------------------------------------
 
 UICellData* UIMergeHandler::GetClosestAvailableCell(UICellData* /*fromCellData*/) {
-  UICellData* cell = GetCellThrowRaycast();
+  UICellData* cell = GetCellThroughRaycast();
   if (cell)
     MakeGreenCell(cell);
   else
@@ -104,7 +104,7 @@ UICellData* UIMergeHandler::GetClosestAvailableCell(UICellData* /*fromCellData*/
   return cell;
 }
 
-UICellData* UIMergeHandler::GetCellThrowRaycast() {
+UICellData* UIMergeHandler::GetCellThroughRaycast() {
   Vec2 pointer = engine().input().pointerPosition();
   std::vector<UiRaycastHit> hits = RaycastAll(*scene(), pointer);
   UiImage* best = nullptr;

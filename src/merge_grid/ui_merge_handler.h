@@ -7,11 +7,11 @@
 // - GetEmptyCell fills cells from the front of the list;
 // - MakeGridsActive(n) opens the first n cells to input and closes the rest;
 // - a drop on the area tagged "MergeBack" lands on the cell at position 8 (the ninth);
-// - EnableContols empties the last cell (the equip cell in our layout).
+// - EnableControls empties the last cell (the equip cell in our layout).
 // The grid never adds or removes cells; the scene owns them.
 //
 // Lock cycle: unlocked -> PaintPixel (locked: front image, colour wheel, glow) -> the board's
-// painting ends and calls EnableContols -> unlocked. While locked no cell can be picked up
+// painting ends and calls EnableControls -> unlocked. While locked no cell can be picked up
 // and no number can be bought.
 #pragma once
 
@@ -48,7 +48,7 @@ class UIMergeHandler : public ComponentOf<UIMergeHandler> {
   Canvas* raycaster = nullptr;  // the canvas the drop-target search casts on (own or ancestor)
   EventSystem* eventSystem = nullptr;  // the engine's UI event system (not a scene object)
   TileMaker* tileMaker = nullptr;      // the board, taken at start (GetColor refetches it)
-  bool canControl = true;              // the grid lock: false from PaintPixel to EnableContols
+  bool canControl = true;              // the grid lock: false from PaintPixel to EnableControls
   AnimationPlayer* colorWheelAnimation = nullptr;  // its default clip plays while painting
   AnimationPlayer* glowAnimation = nullptr;        // its object grows in and plays while painting
   GameObject* buyButtonsParent = nullptr;          // shown by the board when its set-up ends
@@ -79,7 +79,7 @@ class UIMergeHandler : public ComponentOf<UIMergeHandler> {
   // hands the number, as received, to the board's painting.
   void PaintPixel(int32_t colorNumber);
   // Painting has ended: unlocks the grid, empties the last cell, shrinks and hides the glow.
-  void EnableContols();
+  void EnableControls();
   // Cells before position gridIndex take input (their hit areas are ray-cast targets); the
   // rest do not. Nothing sets them back until the scene loads again.
   void MakeGridsActive(int32_t gridIndex);
@@ -92,7 +92,7 @@ class UIMergeHandler : public ComponentOf<UIMergeHandler> {
   // on the canvas with the highest sorting order. "MergeBack" stands for the cell at
   // position 8; "UIGrid" and "Gift" for the cell on the image's object (a "Gift" without
   // one yields none, shielding what lies behind it).
-  UICellData* GetCellThrowRaycast();
+  UICellData* GetCellThroughRaycast();
   // Highlights one cell, clears the others.
   void MakeGreenCell(UICellData* activeCell);
   // Clears every highlight (and shows every second indicator).

@@ -133,7 +133,7 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
   co_await EndOfFrame();
 
   // 6. Make room at 100 units per second.
-  Vec3 taregtPosition(0.0f);
+  Vec3 targetPosition(0.0f);
   for (;;) {
     for (RectTransform* rect : LowerRectTransforms)
       PositionOf(rect).y -= kMakeRoomSpeed * engine().time().deltaTime;
@@ -146,11 +146,11 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
       }
       playerRankInfo->SetPlayerRankAndName(playerTargetRank, "You", nullptr);
       if (climb && !UpperRectTransforms.empty())
-        taregtPosition = PositionOf(UpperRectTransforms[0]) - Vec3(0.0f, kPitch, 0.0f);
+        targetPosition = PositionOf(UpperRectTransforms[0]) - Vec3(0.0f, kPitch, 0.0f);
       else if (!climb && !LowerRectTransforms.empty())
-        taregtPosition = PositionOf(LowerRectTransforms[0]) + Vec3(0.0f, kPitch, 0.0f);
+        targetPosition = PositionOf(LowerRectTransforms[0]) + Vec3(0.0f, kPitch, 0.0f);
       else
-        taregtPosition = player->localPosition;
+        targetPosition = player->localPosition;
       co_await EndOfFrame();
       break;
     }
@@ -161,7 +161,7 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
   for (;;) {
     Vec3& s = player->localScale;
     s += (Vec3(1.0f) - s) * 0.1f;
-    player->localPosition += (taregtPosition - player->localPosition) * 0.5f;
+    player->localPosition += (targetPosition - player->localPosition) * 0.5f;
     if (s.x - 1.0f < 0.03f) break;
     co_await EndOfFrame();
   }

@@ -118,7 +118,7 @@ void RankUIManager::UpdatePlayerRank(int32_t var) {
 }
 
 void RankUIManager::UpdateRank() {
-  for (GameObject* o : RankRewardBtton)
+  for (GameObject* o : RankRewardButton)
     if (o) o->SetActive(false);
   for (GameObject* o : NoThanksRankReward)
     if (o) o->SetActive(false);
@@ -217,7 +217,7 @@ void RankUIManager::VisitFields(FieldVisitor& v) {
   v.Value("updateRank", updateRank);
   v.Ref("nextMatchButton", nextMatchButton);
   v.Ref("characterListAtGift", characterListAtGift);
-  v.Ref("RankRewardBtton", RankRewardBtton);
+  v.Ref("RankRewardButton", RankRewardButton);
   v.Ref("NoThanksRankReward", NoThanksRankReward);
   v.Ref("updateRankText", updateRankText);
   v.Value("giftedLeaderboard", giftedLeaderboard);

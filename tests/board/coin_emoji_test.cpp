@@ -87,9 +87,9 @@ TEST(ParticleManager, CopiesTheEffectOrShowsCountCoinsAtTheTopLevel) {
   EXPECT_EQ(effects[1]->transform()->position(), Vec3(4.0f, 5.0f, 6.0f));
   EXPECT_FALSE(effects[0]->activeSelf());  // as the template
 
-  spawner->InstantateCoin(Vec3(0.0f, 1.0f, 0.0f), 0);
+  spawner->InstantiateCoin(Vec3(0.0f, 1.0f, 0.0f), 0);
   EXPECT_TRUE(h.Coins().empty());
-  spawner->InstantateCoin(Vec3(0.0f, 1.0f, 0.0f), 3);
+  spawner->InstantiateCoin(Vec3(0.0f, 1.0f, 0.0f), 3);
   ASSERT_EQ(h.Coins().size(), 3u);
   for (CoinMoveToTarget* c : h.Coins()) {
     EXPECT_TRUE(c->gameObject()->activeSelf());
@@ -133,8 +133,8 @@ TEST(Emoji, DeactivatingTwiceStartsOneShrinkAndLeavesTheEmojiShownInTheShrunkenP
   e.h.StepSeconds(0.6);
   Tweens& tweens = e.h.engine.scene()->tweens();
   const int before = tweens.activeCount();
-  m->DeactiveEmoji();
-  m->DeactiveEmoji();
+  m->DeactivateEmoji();
+  m->DeactivateEmoji();
   EXPECT_EQ(tweens.activeCount(), before + 1);
   EXPECT_FALSE(m->wonAnimationPlaying);
   e.h.StepSeconds(0.6);
@@ -146,7 +146,7 @@ TEST(Emoji, AfterAWrongThenARightPaintingOnlyTheHappyEmojiShows) {
   EmojiScene e;
   EmojiManager* m = e.h.emoji;
   m->ActivateEmoji(false);
-  m->DeactiveEmoji();
+  m->DeactivateEmoji();
   m->ActivateEmoji(true);
   int shown = 0;
   for (auto* list : {&m->winEmojis, &m->loseEmojis})
@@ -162,7 +162,7 @@ TEST(Emoji, AListOfOneAlwaysShowsThatEmoji) {
     const bool won = i % 2 == 0;
     m->ActivateEmoji(won);
     EXPECT_EQ(e.h.ShownEmoji(), won ? m->winEmojis[0] : m->loseEmojis[0]);
-    m->DeactiveEmoji();
+    m->DeactivateEmoji();
   }
 }
 

@@ -35,7 +35,7 @@ TEST(Tile, SetColorNumberWritesTheLabelAndBothColoursButNotTheBodyOrTheLabelsVis
   EXPECT_EQ(tile->colorNumber, 7);
   EXPECT_EQ(tile->colorNumberText->text, "7");
   EXPECT_TRUE(tile->targetColor == kGreen);
-  EXPECT_TRUE(tile->colorInPaiting == kGreen);
+  EXPECT_TRUE(tile->colorInPainting == kGreen);
   EXPECT_TRUE(tile->tileRenderer->material.color() == body);
   EXPECT_FALSE(label->activeSelf());
 }
@@ -93,8 +93,8 @@ TEST(Tile, PaintingShowsTheColourAtOnceHopsForAQuarterSecondAndDropsTheLabelAfte
   EXPECT_FALSE(holder->activeSelf());
   EXPECT_FLOAT_EQ(holder->transform()->localScale.x, 0.0f);
   // The picture's colour is kept, so the completion check sees a mismatch.
-  EXPECT_TRUE(tile->colorInPaiting == ToColor(kRed));
-  EXPECT_FALSE(ApproxEqual(tile->colorInPaiting, tile->targetColor));
+  EXPECT_TRUE(tile->colorInPainting == ToColor(kRed));
+  EXPECT_FALSE(ApproxEqual(tile->colorInPainting, tile->targetColor));
 }
 
 TEST(Tile, JumpInTheMiddleOfTheColourHoldLiftsTheTileAndLandsItWithItsColour) {

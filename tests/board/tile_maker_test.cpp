@@ -63,7 +63,7 @@ TEST(BoardConstruction, TilesStandCentredOnTheOriginOneUnitApart) {
     h.engine.prefs().SetInt("tutorial", 1);
     TileMaker* m = h.Start();
     ASSERT_EQ(m->tileDatas.size(), static_cast<size_t>(c.width * c.height));
-    EXPECT_EQ(m->dimentions, (std::vector<int32_t>{c.width, c.height}));
+    EXPECT_EQ(m->dimensions, (std::vector<int32_t>{c.width, c.height}));
     std::vector<Vec3> at = Positions(*m);
     for (int x = 0; x < c.width; ++x)
       for (int y = 0; y < c.height; ++y) {
@@ -138,7 +138,7 @@ TEST(BoardConstruction, PixelsOfOneColourShareItsIndexAndNumberAndTheFirstMetFix
   EXPECT_TRUE(m->colorsInPainting[1] == ToColor(kRed));
   ASSERT_EQ(m->randomColorNeedCount.size(), 2u);
   for (TileData* t : m->tileDatas) {
-    bool blue = t->colorInPaiting == ToColor(kBlue);
+    bool blue = t->colorInPainting == ToColor(kBlue);
     EXPECT_EQ(t->colorIndex, blue ? 0 : 1);
     EXPECT_EQ(t->colorNumber, m->randomColorNeedCount[blue ? 0 : 1]);
   }
@@ -169,7 +169,7 @@ TEST(BoardNumbers, KColoursGetKDistinctNumbersFrom1To19AndThePaletteFollowsThem)
       for (TileData* t : m->tileDatas) {
         size_t i = static_cast<size_t>(t->colorIndex);
         EXPECT_EQ(t->colorNumber, numbers[i]);
-        EXPECT_TRUE(t->colorInPaiting == m->colorsInPainting[i]);
+        EXPECT_TRUE(t->colorInPainting == m->colorsInPainting[i]);
         EXPECT_TRUE(t->targetColor == m->colorsInPainting[i]);
         EXPECT_EQ(t->colorNumberText->text, std::to_string(numbers[i]));
       }
@@ -276,7 +276,7 @@ TEST(BoardStartUp, StoredLevelAndLevelNumberAreReadAndDefaultsWritten) {
     if (c.storedPattern >= 0) prefs.SetInt("selectedPattern", c.storedPattern);
     if (c.storedLevelNumber >= 0) prefs.SetInt("levelNumber", c.storedLevelNumber);
     TileMaker* m = h.Start();
-    EXPECT_EQ(m->dimentions[0], c.playedWidth);
+    EXPECT_EQ(m->dimensions[0], c.playedWidth);
     EXPECT_EQ(prefs.GetInt("selectedPattern"), std::max(c.storedPattern, 0));
     EXPECT_EQ(prefs.GetInt("levelNumber"), c.reported);
     ASSERT_EQ(h.engine.sdk().Reports().size(), 1u);

@@ -223,10 +223,10 @@ TEST(DropTarget, TheFrontMostTaggedImageOnOneCanvasWins) {
   game.Step();
   game.SetPointer(p);
   game.Step();
-  EXPECT_EQ(game.grid->GetCellThrowRaycast(), front->GetComponent<UICellData>());
+  EXPECT_EQ(game.grid->GetCellThroughRaycast(), front->GetComponent<UICellData>());
   front->transform()->SetAsFirstSibling();  // now drawn behind the cell
   game.Step();
-  EXPECT_EQ(game.grid->GetCellThrowRaycast(), game.Cell(3));
+  EXPECT_EQ(game.grid->GetCellThroughRaycast(), game.Cell(3));
   (void)untagged;
 }
 
@@ -242,10 +242,10 @@ TEST(DropTarget, AnImageOnAHigherSortingOrderWinsOverEveryLowerOne) {
   GameObject* high = AddTaggedImage(game, layer->transform(), "UIGrid", true, p);
   game.SetPointer(p);
   game.Step();
-  EXPECT_EQ(game.grid->GetCellThrowRaycast(), high->GetComponent<UICellData>());
+  EXPECT_EQ(game.grid->GetCellThroughRaycast(), high->GetComponent<UICellData>());
   layer->GetComponent<Canvas>()->sortingOrder = 0;  // below the grid's canvas (1)
   game.Step();
-  EXPECT_EQ(game.grid->GetCellThrowRaycast(), game.Cell(2));
+  EXPECT_EQ(game.grid->GetCellThroughRaycast(), game.Cell(2));
 }
 
 TEST(DropTarget, AGiftImageWithoutACellShieldsWhatLiesBehindIt) {
@@ -270,13 +270,13 @@ TEST(DropTarget, AMergeBackHitTargetsTheNinthCellEvenWhenItsHitAreaIsClosed) {
   EXPECT_FALSE(game.Cell(kEquip)->dragDetectorImage->raycastTarget);
   game.SetPointer(game.CellPoint(kEquip));  // over the closed equip cell, inside MergeBack
   game.Step();
-  EXPECT_EQ(game.grid->GetCellThrowRaycast(), game.Cell(8));
+  EXPECT_EQ(game.grid->GetCellThroughRaycast(), game.Cell(8));
   game.SetPointer(MergeBackOnlyPoint(game));
   game.Step();
-  EXPECT_EQ(game.grid->GetCellThrowRaycast(), game.Cell(8));
+  EXPECT_EQ(game.grid->GetCellThroughRaycast(), game.Cell(8));
   game.SetPointer(game.CellPoint(1));  // a closed normal cell is no target
   game.Step();
-  EXPECT_EQ(game.grid->GetCellThrowRaycast(), nullptr);
+  EXPECT_EQ(game.grid->GetCellThroughRaycast(), nullptr);
 }
 
 }  // namespace

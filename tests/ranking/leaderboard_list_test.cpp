@@ -130,7 +130,7 @@ TEST_F(LeaderboardList, TheChangeIsWrittenWithAPlusFromZeroUp) {
 
 TEST_F(LeaderboardList, UpdateRankHidesTheRewardChoicesAndScrollsAgain) {
   Open({.storedRank = 19805, .storedLastRewarded = 19805, .change = 2});
-  GameObject* choice = board->RankRewardBtton.emplace_back(
+  GameObject* choice = board->RankRewardButton.emplace_back(
       engine.scene()->CreateObject("Claim", board->transform()));
   GameObject* noThanks = board->NoThanksRankReward.emplace_back(
       engine.scene()->CreateObject("NoThanks", board->transform()));

@@ -64,7 +64,7 @@ TEST(BadLevels, EachBadLevelIsNamedOnceAndTheStoredLevelPlaysTheNextGoodOne) {
     EXPECT_EQ(maker["selectedPattern"], c.storedPattern);
     ImageResult picture = LoadPng(dir + "/levels/" + c.picture + ".png");
     ASSERT_TRUE(picture.image) << picture.error;
-    EXPECT_EQ(maker["dimentions"], json::array({picture.image->width(), picture.image->height()}));
+    EXPECT_EQ(maker["dimensions"], json::array({picture.image->width(), picture.image->height()}));
   }
 }
 

@@ -44,7 +44,7 @@ TEST(GameScene, TheLoaderHandsOverAndLevel0IsBuiltAndReported) {
   TileMaker* board = TileMaker::instance;
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->gameObject(), scene->Find("Board"));
-  EXPECT_EQ(board->dimentions, (std::vector<int32_t>{8, 8}));
+  EXPECT_EQ(board->dimensions, (std::vector<int32_t>{8, 8}));
   const Image& heart = *board->levelDatas[0].levelPatterns;
   size_t pixels = 0;
   for (const Color32& c : heart.pixels()) pixels += c.a != 0 ? 1 : 0;
