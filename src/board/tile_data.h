@@ -42,7 +42,7 @@ class TileData final : public ComponentOf<TileData> {
   Text* colorNumberText = nullptr;  // the label, two levels below its holder object
   Color targetColor;                // the colour the tile takes when painted
   Color highlightColor;             // what an unpainted tile fades to while wanted
-  Color colorInPainting;             // the picture's colour; never changed after numbering
+  Color colorInPainting;            // the picture's colour; never changed after numbering
   MeshRenderer* tileRenderer = nullptr;        // the body; its own material is recoloured
   bool isPainted = false;                      // a paint ball has landed on the tile
   RefList<ParticleSystem> colorParticle;       // start colour set to targetColor on paint

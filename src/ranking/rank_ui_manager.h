@@ -68,7 +68,7 @@ class RankUIManager : public ComponentOf<RankUIManager> {
   int32_t updateRank = 0;                        // this match's change, positive for a climb
   std::vector<GameObject*> nextMatchButton;      // shown at the end (next match)
   std::vector<GameObject*> characterListAtGift;  // not read
-  std::vector<GameObject*> RankRewardButton;      // hidden by UpdateRank()
+  std::vector<GameObject*> RankRewardButton;     // hidden by UpdateRank()
   std::vector<GameObject*> NoThanksRankReward;   // hidden by UpdateRank()
   Text* updateRankText = nullptr;                // "+150" or "-120"
   bool giftedLeaderboard = false;                // whether gift rows are placed at all
