@@ -70,6 +70,7 @@ void Engine::LoadNow(int buildIndex) {
 }
 
 void Engine::Step(float dt) {
+  if (frameBegin_) frameBegin_();
   g_current = this;
   inFrame_ = true;
 
@@ -121,6 +122,7 @@ void Engine::Step(float dt) {
     LoadNow(index);
   }
   prefs_->Flush();
+  if (frameEnd_) frameEnd_();
 }
 
 }  // namespace mp

@@ -92,6 +92,13 @@ class Engine {
   void SetPointerEventHook(std::function<void(Scene&)> hook) { pointerHook_ = std::move(hook); }
   // Called after a new scene has been built and begun (hosts use it, e.g. the renderer).
   void SetSceneLoadedHook(std::function<void(Scene&)> hook) { loadedHook_ = std::move(hook); }
+  // Called first and last in every Step (a scene load at the frame's end included), so
+  // what runs between two Steps (a host, a driver, a bot) falls outside. Benchmarks and
+  // overlays measure a frame's own work with them. Either may be empty.
+  void SetFrameHooks(std::function<void()> begin, std::function<void()> end) {
+    frameBegin_ = std::move(begin);
+    frameEnd_ = std::move(end);
+  }
 
  private:
   void LoadNow(int buildIndex);
@@ -115,6 +122,8 @@ class Engine {
   bool loading_ = false;  // a load request while building a scene waits for a frame's end
   std::function<void(Scene&)> pointerHook_;
   std::function<void(Scene&)> loadedHook_;
+  std::function<void()> frameBegin_;
+  std::function<void()> frameEnd_;
   Engine* previous_ = nullptr;
   std::vector<std::pair<const void*, std::unique_ptr<Service>>> services_;
 };
