@@ -106,7 +106,8 @@ UICellData* UIMergeHandler::GetClosestAvailableCell(UICellData* /*fromCellData*/
 
 UICellData* UIMergeHandler::GetCellThroughRaycast() {
   Vec2 pointer = engine().input().pointerPosition();
-  std::vector<UiRaycastHit> hits = RaycastAll(*scene(), pointer);
+  RaycastAll(*scene(), pointer, raycastHits_);
+  const std::vector<UiRaycastHit>& hits = raycastHits_;
   UiImage* best = nullptr;
   int bestOrder = INT_MIN;
   for (const UiRaycastHit& hit : hits) {

@@ -20,6 +20,7 @@
 
 #include "platform/color.h"
 #include "platform/component.h"
+#include "platform/event_system.h"
 #include "platform/math.h"
 
 namespace mp {
@@ -128,6 +129,9 @@ class UIMergeHandler : public ComponentOf<UIMergeHandler> {
   static constexpr float kMarkGrowDuration = 2.0f;
   static constexpr float kMarkShrinkDuration = 0.75f;
   static constexpr float kPanelDuration = 0.75f;
+
+ private:
+  std::vector<UiRaycastHit> raycastHits_;  // GetCellThroughRaycast's list, kept between calls
 };
 
 }  // namespace mp

@@ -68,7 +68,8 @@ void AudioSystem::Start(const AudioSource& source, AudioClipPtr clip, float volu
   if (!oneShot) StopVoices(&source, false);
   PlayedSound record;
   record.clip = clip->name;
-  record.source = source.gameObject()->Path();
+  source.gameObject()->PathInto(pathScratch_);
+  record.source = pathScratch_;  // a known path is found without a new string
   record.volumeScale = volumeScale;
   record.pitch = source.pitch;
   record.volume = source.volume;

@@ -105,7 +105,8 @@ class AudioSystem : public Engine::Service {
   Engine& engine_;
   std::deque<PlayedSound> played_;
   std::vector<Voice> voices_;
-  size_t pruneAt_ = 64;  // the list size at which Start next drops ended voices
+  size_t pruneAt_ = 64;      // the list size at which Start next drops ended voices
+  std::string pathScratch_;  // Start's source path, kept between calls
 };
 
 // The engine's audio system, installing the UI system (which owns it) when needed.

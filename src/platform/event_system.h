@@ -71,6 +71,9 @@ struct UiRaycastHit {
 // holds the point, front-most first: higher canvas sorting order first, then (same order)
 // the later drawn, i.e. later in depth-first hierarchy order. Lays the canvases out first.
 std::vector<UiRaycastHit> RaycastAll(Scene& scene, Vec2 screenPoint);
+// The same into `hits` (cleared first): a caller that keeps the list allocates nothing once
+// it has grown.
+void RaycastAll(Scene& scene, Vec2 screenPoint, std::vector<UiRaycastHit>& hits);
 
 // The nearest active-and-enabled pointer handler on the object or up its parents, or null.
 IPointerHandler* FindPointerHandler(GameObject* object);
@@ -109,6 +112,7 @@ class EventSystem : public Engine::Service {
   bool dragging_ = false;
   PointerEventData data_;
   Vec2 lastPosition_{0.0f};
+  std::vector<UiRaycastHit> hits_;  // the ray casts' list, kept between frames
 };
 
 // Installs the UI system (event system and audio record) on the engine's pointer-event hook;

@@ -66,10 +66,24 @@ void GameObject::RefreshActive(bool parentActive) {
 }
 
 std::string GameObject::Path() const {
-  std::string p = name;
-  for (const Transform* t = transform_.parent(); t; t = t->parent())
-    p = t->gameObject()->name + "/" + p;
+  std::string p;
+  PathInto(p);
   return p;
+}
+
+void GameObject::PathInto(std::string& out) const {
+  size_t length = name.size();
+  for (const Transform* t = transform_.parent(); t; t = t->parent())
+    length += t->gameObject()->name.size() + 1;
+  out.resize(length);
+  // Written from the end: this object's name last, each ancestor's before it.
+  size_t end = length;
+  for (const Transform* t = &transform_; t; t = t->parent()) {
+    const std::string& n = t->gameObject()->name;
+    end -= n.size();
+    n.copy(out.data() + end, n.size());
+    if (end > 0) out[--end] = '/';
+  }
 }
 
 }  // namespace mp

@@ -95,6 +95,8 @@ class GameObject {
   const ComponentList& components() const { return components_; }
   // "root/child/grandchild" from the scene root.
   std::string Path() const;
+  // The same into `out` (replaced): a kept buffer allocates nothing once it is long enough.
+  void PathInto(std::string& out) const;
 
  private:
   friend class Scene;

@@ -17,6 +17,7 @@
 // - All time-based waits use the game time read once at the start of the frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/coro.h"
+#include "platform/pool.h"
 
 namespace mp {
 
@@ -88,6 +90,11 @@ struct Waiter {
 class [[nodiscard]] Task {
  public:
   struct promise_type {
+    // Routine frames come from the engine's size-class pool (pool.h): a game starts a few
+    // routines for every painted tile, and a freed frame is reused by the next one.
+    static void* operator new(std::size_t size) { return pool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, size); }
+
     detail::Waiter* waiter = nullptr;
     bool done = false;
     Task get_return_object() {

@@ -95,21 +95,42 @@ void PlaceRootCanvas(Canvas& canvas, Vec2 screen) {
   }
 }
 
+// The walk's working lists, kept between walks so a frame's layout allocates nothing once
+// they have grown to the scene's size. A walk started inside another one's visit (none does
+// today) gets lists of its own.
+struct WalkFrame {
+  Transform* t;
+  bool inCanvas;
+  UiPlacement placement;
+};
+struct WalkLists {
+  std::vector<WalkFrame> stack;
+  std::vector<const Transform*> canvasRoots;
+  std::vector<Transform*> ordered;
+  bool busy = false;
+};
+WalkLists& SharedWalkLists() {
+  static WalkLists lists;  // main thread only, like the scene
+  return lists;
+}
+
 // Depth first over the scene in draw order. `visit(object, placement, drawIndex)` is called
 // for every object under a canvas (the canvas objects too). Hidden subtrees are skipped
 // unless includeHidden.
 template <class Visit>
 void WalkUi(Scene& scene, bool includeHidden, bool write, Visit&& visit) {
+  WalkLists own;
+  WalkLists& lists = SharedWalkLists().busy ? own : SharedWalkLists();
+  lists.busy = true;
+  std::vector<WalkFrame>& stack = lists.stack;
+  std::vector<const Transform*>& canvasRoots = lists.canvasRoots;
+  std::vector<Transform*>& ordered = lists.ordered;
+  stack.clear();
+  canvasRoots.clear();
+  ordered.clear();
   int index = 0;
   Vec2 screen = scene.engine().input().screenSize();
-  struct Frame {
-    Transform* t;
-    bool inCanvas;
-    UiPlacement placement;
-  };
-  std::vector<Frame> stack;
   // Only the scene roots that hold a registered canvas are walked, in hierarchy order.
-  std::vector<const Transform*> canvasRoots;
   if (const EventSystem* events = EventSystem::Of(scene.engine()))
     for (const Canvas* c : events->canvases()) {
       if (c->scene() != &scene) continue;
@@ -122,14 +143,12 @@ void WalkUi(Scene& scene, bool includeHidden, bool write, Visit&& visit) {
   // during play are added at the end), so the scan stops as soon as all are found instead
   // of reading every root of a board's worth of copies each frame.
   const TransformList& roots = scene.roots();
-  std::vector<Transform*> ordered;
-  ordered.reserve(canvasRoots.size());
   for (size_t i = 0; i < roots.size() && ordered.size() < canvasRoots.size(); ++i)
     if (std::find(canvasRoots.begin(), canvasRoots.end(), roots[i]) != canvasRoots.end())
       ordered.push_back(roots[i]);
   for (size_t i = ordered.size(); i-- > 0;) stack.push_back({ordered[i], false, {}});
   while (!stack.empty()) {
-    Frame f = stack.back();
+    WalkFrame f = stack.back();
     stack.pop_back();
     GameObject* o = f.t->gameObject();
     if (o->destroyed() || (!includeHidden && !o->activeInHierarchy())) continue;
@@ -146,6 +165,7 @@ void WalkUi(Scene& scene, bool includeHidden, bool write, Visit&& visit) {
     const TransformList& kids = f.t->children();
     for (size_t i = kids.size(); i-- > 0;) stack.push_back({kids[i], inCanvas, here});
   }
+  lists.busy = false;
 }
 
 // The ray-cast target graphic of an object, or null.
@@ -289,6 +309,12 @@ void Button::VisitFields(FieldVisitor& v) {
 
 std::vector<UiRaycastHit> RaycastAll(Scene& scene, Vec2 screenPoint) {
   std::vector<UiRaycastHit> hits;
+  RaycastAll(scene, screenPoint, hits);
+  return hits;
+}
+
+void RaycastAll(Scene& scene, Vec2 screenPoint, std::vector<UiRaycastHit>& hits) {
+  hits.clear();
   WalkUi(scene, false, true, [&](GameObject* o, const UiPlacement& p, int index) {
     if (!p.canvas || !p.canvas->isActiveAndEnabled()) return;
     Component* g = RaycastGraphic(o);
@@ -299,7 +325,6 @@ std::vector<UiRaycastHit> RaycastAll(Scene& scene, Vec2 screenPoint) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     return a.drawIndex > b.drawIndex;
   });
-  return hits;
 }
 
 IPointerHandler* FindPointerHandler(GameObject* object) {
@@ -342,8 +367,8 @@ void EventSystem::Process(Scene& scene) {
   const Input& in = engine_.input();
   Vec2 pos = in.pointerPosition();
   auto frontMost = [&](Vec2 p) -> GameObject* {
-    std::vector<UiRaycastHit> hits = RaycastAll(scene, p);
-    return hits.empty() ? nullptr : hits.front().gameObject;
+    RaycastAll(scene, p, hits_);
+    return hits_.empty() ? nullptr : hits_.front().gameObject;
   };
   // Every call below may destroy or hide the handler: check before each one.
   auto deliver = [&](void (IPointerHandler::*event)(const PointerEventData&)) {
