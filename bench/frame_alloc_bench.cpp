@@ -96,9 +96,7 @@ struct FrameCensus {
   uint64_t playAllocs = 0, playFrames = 0, playWorst = 0;
   uint64_t skippedFrames = 0;  // builds and drops
 
-  static bool Locked() {
-    return UIMergeHandler::instance && !UIMergeHandler::instance->canControl;
-  }
+  static bool Locked() { return UIMergeHandler::instance && !UIMergeHandler::instance->canControl; }
 
   void Begin() {
     boardAtBegin = TileMaker::instance;
