@@ -54,8 +54,10 @@ void SoundManager::ResetComboPitch() {
 }
 
 void SoundManager::SetSoundVolume(int var) {
+  // The stored setting may hold any number (a hand-edited file); a source plays at 0..1.
+  const float volume = var <= 0 ? 0.0f : 1.0f;
   for (AudioSource* source : allAudioSource)
-    if (source) source->volume = static_cast<float>(var);
+    if (source) source->volume = volume;
 }
 
 // Scene controls and animation events may call these; they have no sound of their own.

@@ -32,7 +32,13 @@ void UICellData::SetGridColorNumber(int32_t updateNumber, bool playSound) {
     int32_t d = n - colorNumber;
     n = d > 0 ? d : 0;
     // Paint before storing: the grid locks at once, and the painting sees the increase.
-    if (d >= 1 && grid) grid->PaintPixel(n);
+    // A painting that cannot start (no tile carries the wanted number, or nothing is
+    // wanted) gives the controls back at once; their reopening empties the equip cell, as
+    // after every painting, so the cell keeps nothing.
+    if (d >= 1 && grid) {
+      grid->PaintPixel(n);
+      if (grid->canControl) n = 0;
+    }
   }
   colorNumber = n;
   if (playSound) {

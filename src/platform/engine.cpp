@@ -88,6 +88,9 @@ void Engine::Step(float dt) {
     Routines& r = s.routines();
     Routines::SetCurrent(&r);
     r.SetNow(time_.time);
+    // The waits made before this point are the ones this frame resumes: a routine started
+    // by a pointer event, an update or any later phase first resumes in the next frame.
+    r.BeginFrame();
 
     // 3. pointer events
     if (pointerHook_) pointerHook_(s);

@@ -98,9 +98,20 @@ void Routines::WaitSeconds(detail::WaitNode* n, double seconds) {
   timers_.PushBack(n);
 }
 
+void Routines::BeginFrame() {
+  thisFrame_.Splice(nextFrame_);
+  frameSeq_ = timerSeq_;
+}
+
 void Routines::ResumeFrameWaits() {
   detail::WaitList due;
-  due.Splice(nextFrame_);
+  due.Splice(thisFrame_);
+  // A timer registered in this frame (tag at or after frameSeq_; the numbers wrap) waits
+  // for a later frame whatever its time.
+  const uint32_t frameSeq = frameSeq_;
+  const auto madeThisFrame = [frameSeq](const detail::WaitNode* n) {
+    return static_cast<int32_t>(n->tag - frameSeq) >= 0;
+  };
   // Timers due now, in the order they were registered. 1e-9 s absorbs the rounding of
   // summed frame times (0.5 s at 60 frames per second is 30 frames, not 31).
   const double until = now_ + 1e-9;
@@ -108,13 +119,13 @@ void Routines::ResumeFrameWaits() {
   ready.clear();
   for (auto& t : timerLists_)
     while (detail::WaitNode* n = t->list.front()) {
-      if (n->due > until) break;
+      if (n->due > until || madeThisFrame(n)) break;  // a list is in registration order
       n->Unlink();
       ready.push_back(n);
     }
   for (detail::WaitNode* n = timers_.sentinel()->next; n != timers_.sentinel();) {
     detail::WaitNode* next = n->next;
-    if (n->due <= until) {
+    if (n->due <= until && !madeThisFrame(n)) {
       n->Unlink();
       ready.push_back(n);
     }
@@ -148,6 +159,7 @@ void Routines::ResumeEndOfFrame() {
 void Routines::Clear() {
   FlushGraveyard();
   while (detail::WaitNode* n = nextFrame_.front()) n->Unlink();
+  while (detail::WaitNode* n = thisFrame_.front()) n->Unlink();
   while (detail::WaitNode* n = endOfFrame_.front()) n->Unlink();
   while (detail::WaitNode* n = timers_.front()) n->Unlink();
   for (auto& t : timerLists_)

@@ -220,7 +220,11 @@ class Routines {
   }
 
   // Frame phases (called by Engine::Step).
-  void ResumeFrameWaits();  // next-frame waits registered before this call, then due timers
+  // Opens a frame: the waits registered so far are the ones this frame may resume. A
+  // next-frame or timer wait registered from here on (pointer events, updates, any phase)
+  // first resumes in the next frame, even a 0 s wait.
+  void BeginFrame();
+  void ResumeFrameWaits();  // next-frame waits registered before BeginFrame, then due timers
   void ResumeReady();       // routines woken with WakeSoon (after tweens and each phase)
   void ResumeEndOfFrame();  // end-of-frame waits registered before this call
   // Stops everything (scene unload): every waiting routine is withdrawn.
@@ -242,11 +246,13 @@ class Routines {
   };
   static constexpr size_t kTimerLists = 16;
   detail::WaitList nextFrame_;
+  detail::WaitList thisFrame_;  // the next-frame waits BeginFrame took for this frame
   detail::WaitList endOfFrame_;
   std::vector<std::unique_ptr<TimerList>> timerLists_;
   detail::WaitList timers_;
   std::vector<detail::WaitNode*> dueScratch_;
   uint32_t timerSeq_ = 0;  // registration order of timer waits (kept in WaitNode::tag)
+  uint32_t frameSeq_ = 0;  // timerSeq_ at BeginFrame: timer waits from here on are this frame's
   detail::WaitList ready_;
   std::vector<Task> graveyard_;
   double now_ = 0.0;

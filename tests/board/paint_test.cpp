@@ -225,6 +225,37 @@ TEST(Painting, AOneTileRegionIsPaintedInOneBatchOneFrameAfterTheCall) {
   EXPECT_EQ(h.Balls().size(), 1u);
 }
 
+TEST(Painting, AnEquipMadeByAPointerEventShowsItsFirstBallsInTheNextFrame) {
+  // The release that equips is handled in the frame's pointer-event phase; the painting's
+  // first one-frame wait must not resume in that same frame, for a small region or a large one.
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"one tile", {"bbr", "bbb"}},
+      {"a 12 x 12 region", std::vector<std::string>(12, std::string(12, 'r') + "b")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintHarness h;
+    h.levels = {Level("Case", Picture(c.rows, kLegend), Row({kRed, kBlue}))};
+    h.Start();
+    bool equipped = false;
+    h.engine.SetPointerEventHook([&h, &equipped](Scene&) {
+      if (equipped) return;
+      equipped = true;
+      h.Equip(h.WantedNumber());
+    });
+    h.engine.Step(kDt);  // the frame of the release
+    ASSERT_TRUE(equipped);
+    EXPECT_FALSE(h.grid->canControl);
+    EXPECT_TRUE(h.Balls().empty()) << "no ball in the frame of the release";
+    h.engine.Step(kDt);
+    EXPECT_FALSE(h.Balls().empty()) << "the first batch in the next frame";
+  }
+}
+
 TEST(Painting, TheEquippedNumberPaintsWithItsPaletteEntryModulo20) {
   const std::vector<std::pair<int32_t, size_t>> cases = {{20, 0}, {25, 5}, {45, 5}, {7, 7}};
   for (const auto& [number, entry] : cases) {

@@ -51,17 +51,26 @@ TEST(SoundManagerEffects, EachOperationPlaysItsClipOnceOnItsSourceAtItsVolume) {
   EXPECT_EQ(h.played().size(), before);
 }
 
-TEST(SoundManagerSetting, TheStoredVolumeReachesEverySourceButTheAmbientStaysQuiet) {
-  for (int stored : {0, 1}) {
+TEST(SoundManagerSetting, TheStoredVolumeWithinZeroToOneReachesEverySourceButTheAmbient) {
+  // A hand-edited or damaged file may hold any number: the sources get it clamped to 0..1,
+  // and the stored value itself is left for the settings buttons to read.
+  struct Case {
+    int stored;
+    float source;
+  } cases[] = {{0, 0.0f}, {1, 1.0f}, {7, 1.0f}, {-1, 0.0f}};
+  for (const Case& c : cases) {
+    const int stored = c.stored;
     SCOPED_TRACE(stored);
     FlowHarness h;
     h.prefs().SetInt("volume", stored);
     h.Start();
     ASSERT_EQ(h.sound().allAudioSource.size(), 4u);  // Effects, Combo, Nature, Music
-    EXPECT_FLOAT_EQ(h.Source("Audio/Effects")->volume, static_cast<float>(stored));
-    EXPECT_FLOAT_EQ(h.Source("Audio/Combo")->volume, static_cast<float>(stored));
-    EXPECT_FLOAT_EQ(h.Source("Audio/Music")->volume, static_cast<float>(stored));
+    EXPECT_FLOAT_EQ(h.Source("Audio/Effects")->volume, c.source);
+    EXPECT_FLOAT_EQ(h.Source("Audio/Combo")->volume, c.source);
+    EXPECT_FLOAT_EQ(h.Source("Audio/Music")->volume, c.source);
     EXPECT_FLOAT_EQ(h.Source("Audio/Nature")->volume, 0.1f);
+    EXPECT_EQ(h.prefs().GetInt("volume"), stored);
+    if (stored != 0 && stored != 1) continue;  // the toggle from 7 is the settings test's
 
     // A source made during play is not the setting's.
     auto* late = h.scene().CreateObject("Late")->AddComponent<AudioSource>();

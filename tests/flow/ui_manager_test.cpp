@@ -48,7 +48,9 @@ TEST(UIManagerCoinTarget, TheMarkerMovesBehindTheCounterOnTheFirstFrameWithAHit)
   FlowHarness h;
   h.Start();
   Transform* marker = TileMaker::instance->coinTargetTransform;
-  // The first attempt comes in the routine phase of the first frame, after every Start.
+  // The first attempt comes one frame after start: in the routine phase of the second frame.
+  EXPECT_EQ(h.ui().coinTargetAttempts(), 0);
+  h.engine.Step(testing::kFlowDt);
   EXPECT_EQ(h.ui().coinTargetAttempts(), 1);
   EXPECT_FALSE(marker->gameObject()->activeSelf());
   // On the plane (its top face at y = 0.05), not on the wall of another layer above it,
@@ -67,6 +69,7 @@ TEST(UIManagerCoinTarget, TheMarkerMovesBehindTheCounterOnTheFirstFrameWithAHit)
 TEST(UIManagerCoinTarget, AScreenOfAnotherShapePutsTheMarkerBehindTheCounterAgain) {
   FlowHarness h;
   h.Start();
+  h.engine.Step(testing::kFlowDt);  // the first placement, one frame after start
   Transform* marker = TileMaker::instance->coinTargetTransform;
   const Vec3 first = marker->position();
   const Camera* camera = h.scene().mainCamera();
@@ -91,9 +94,9 @@ TEST(UIManagerCoinTarget, WithNothingBehindTheCounterItTriesEveryFrameAndLeavesT
   h.withCoinTargetPlane = false;
   h.Start();
   Transform* marker = TileMaker::instance->coinTargetTransform;
-  EXPECT_EQ(h.ui().coinTargetAttempts(), 1);
+  EXPECT_EQ(h.ui().coinTargetAttempts(), 0);
   for (int frame = 1; frame <= 30; ++frame) h.engine.Step(testing::kFlowDt);
-  EXPECT_EQ(h.ui().coinTargetAttempts(), 31);  // one attempt a frame
+  EXPECT_EQ(h.ui().coinTargetAttempts(), 30);  // one attempt a frame
   EXPECT_TRUE(marker->gameObject()->activeSelf());
   EXPECT_EQ(marker->position(), Vec3(50.0f, 50.0f, 50.0f));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/tile_data.h"
 #include "tests/merge_grid/grid_fixture.h"
 
 namespace mp::testing {
@@ -133,6 +134,27 @@ TEST(CellNumbers, TheEquipCellPaintsOnlyTheIncreaseAndTheDustbinKeepsNothing) {
   bin->SetGridColorNumber(6, false);
   EXPECT_EQ(bin->colorNumber, 0);
   EXPECT_FALSE(bin->imageToColor->gameObject()->activeSelf());
+}
+
+TEST(CellNumbers, AnEquipWhenNoTileCarriesTheWantedNumberLeavesTheEquipCellEmpty) {
+  GridGame game;
+  // The wanted number becomes one that no tile of the board carries.
+  std::vector<bool> carried(20, false);
+  for (TileData* t : game.board->tileDatas)
+    if (t->colorNumber > 0 && t->colorNumber < 20)
+      carried[static_cast<size_t>(t->colorNumber)] = true;
+  int32_t uncarried = 19;
+  while (uncarried > 0 && carried[static_cast<size_t>(uncarried)]) --uncarried;
+  ASSERT_GT(uncarried, 0);
+  game.board->colorOrderByNumberInLevel.at(static_cast<size_t>(game.board->colorOrderCounter)) =
+      uncarried;
+  game.Tap(game.ButtonPoint(0));
+  ASSERT_NE(game.Cell(0)->colorNumber, 0);
+  game.Drag(game.CellPoint(0), game.CellPoint(kEquip));
+  EXPECT_TRUE(game.grid->canControl) << "nothing to paint: the controls come back at once";
+  EXPECT_EQ(game.Cell(kEquip)->colorNumber, 0);
+  EXPECT_FALSE(game.Cell(kEquip)->imageToColor->gameObject()->activeSelf());
+  EXPECT_EQ(game.Cell(0)->colorNumber, 0) << "the dropped number has left its cell";
 }
 
 TEST(CellPress, IgnoredOnEmptyEquipAndDustbinCellsAndWhileLocked) {
