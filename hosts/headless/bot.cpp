@@ -13,6 +13,7 @@
 #include "platform/prefs.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
+#include "platform/transform.h"
 #include "platform/visuals.h"
 #include "screen_point.h"
 
@@ -35,6 +36,17 @@ constexpr const char* kLevelComplete = "Canvas/HUD/LevelCompletePanel";
 constexpr const char* kGameOver = "Canvas/HUD/GameOverPanel";
 constexpr const char* kLeaderboard = "Canvas/Ranking/Leaderboard";
 constexpr const char* kNextMatch = "Canvas/Ranking/Leaderboard/NextMatchButton";
+// The block stacks (docs/scene.md).
+constexpr const char* kStacks = "Stacks";
+constexpr const char* kStacksTarget = "Canvas/TargetNumber";
+constexpr const char* kMergedBlock = "MergedBlock";
+constexpr const char* kMergedLabel = "MergedBlock/Label";
+constexpr const char* kMergedHome = "Stacks/MergedHome";
+constexpr const char* kBin = "Stacks/Bin";
+constexpr const char* kDropArea = "DropArea";
+constexpr const char* kStacksHand = "Canvas/StacksTutorial/Hand";
+constexpr int kStackCount = 3;
+constexpr int kLandingFrames = 60;  // a block lands half a second after its tap
 
 // The grid as content/layout.json ships it: seven normal cells, the dustbin, the equip
 // cell; three buy buttons. The bot reads the names, not the numbers, from the screen.
@@ -101,7 +113,10 @@ int32_t Bot::NumberIn(int cell) const {
   return ReadNumber(TextOf(tile + "/Number"));
 }
 
-int32_t Bot::TargetNumber() const { return Shown(kTarget) ? ReadNumber(TextOf(kTarget)) : 0; }
+int32_t Bot::TargetNumber() const {
+  const char* target = StacksShown() ? kStacksTarget : kTarget;
+  return Shown(target) ? ReadNumber(TextOf(target)) : 0;
+}
 
 bool Bot::ButtonOpen(int button) const {
   const std::string path = kButtons + std::to_string(button);
@@ -115,6 +130,7 @@ int32_t Bot::ButtonNumber(int button) const {
 }
 
 bool Bot::TutorialShowing() const {
+  if (Shown(kStacksHand)) return true;
   for (int i = 0; i < kHandCount; ++i)
     if (Shown(kHands + std::to_string(i))) return true;
   return false;
@@ -282,6 +298,86 @@ bool Bot::PaintFrom(int cell, int32_t number) {
   return false;
 }
 
+// ---- the block stacks --------------------------------------------------------------------
+
+bool Bot::StacksShown() const { return Shown(kStacks); }
+
+int32_t Bot::StackNumber(int stack) const {
+  // Every block of a stack carries the stack's number on its label.
+  const GameObject* o = Find(std::string(kStacks) + "/Stack" + std::to_string(stack));
+  if (!o || !o->activeInHierarchy()) return 0;
+  for (const Transform* child : o->transform()->children()) {
+    const GameObject* block = child->gameObject();
+    if (!block->activeInHierarchy()) continue;
+    for (const Transform* part : block->transform()->children())
+      if (const Text* label = part->gameObject()->GetComponent<Text>())
+        if (const int32_t n = ReadNumber(label->text); n > 0) return n;
+  }
+  return 0;
+}
+
+int32_t Bot::MergedTotal() const { return ReadNumber(TextOf(kMergedLabel)); }
+
+bool Bot::MergedAtHome() const {
+  Vec2 block, home;
+  if (!PointOf(kMergedBlock, block) || !PointOf(kMergedHome, home)) return false;
+  return glm::length(block - home) < 2.0f;
+}
+
+bool Bot::DragMergedTo(const std::string& path) {
+  Vec2 from, to;
+  if (!PointOf(kMergedBlock, from) || !PointOf(path, to)) return false;
+  return DragPoints(from, to);
+}
+
+bool Bot::BuildOnStacks(int32_t number) {
+  for (int tries = 0; tries < kActionTries; ++tries) {
+    const int32_t total = MergedTotal();
+    if (total == number) return true;
+    if (total > number) {  // past it: into the bin, and start again
+      if (!DragMergedTo(kBin)) return false;
+      if (!WaitFor("the total to be thrown away", [this] { return MergedTotal() == 0; }))
+        return false;
+      continue;
+    }
+    // Tap the largest blocks that fit, all at once, then wait for them to land.
+    int32_t planned = total;
+    while (planned < number) {
+      int best = -1;
+      for (int i = 0; i < kStackCount; ++i) {
+        const int32_t n = StackNumber(i);
+        if (n >= 1 && planned + n <= number && (best < 0 || n > StackNumber(best))) best = i;
+      }
+      if (best < 0) break;
+      Vec2 p;
+      if (!PointOf(std::string(kStacks) + "/Stack" + std::to_string(best), p)) return false;
+      Press(p);
+      Release(p);
+      planned += StackNumber(best);
+    }
+    if (planned == total) {
+      Frames(kSettleFrames);
+      continue;
+    }
+    for (int i = 0; i < kLandingFrames && MergedTotal() != planned; ++i) Frames(1);
+    tries = 0;  // taps are progress
+  }
+  return MergedTotal() == number;
+}
+
+bool Bot::PlayStacksTurn(int32_t number) {
+  for (int tries = 0; tries < kActionTries; ++tries) {
+    if (!BuildOnStacks(number)) return Fail("could not build " + std::to_string(number));
+    if (!DragMergedTo(kDropArea)) return Fail("could not find the board");
+    // A taken drop leaves the block on the board until the painting ends; a refused one
+    // (no colour has that number) sends it home with its total, which goes to the bin.
+    if (!MergedAtHome()) return true;
+    if (!DragMergedTo(kBin)) return Fail("could not find the bin");
+    number = TargetNumber();
+  }
+  return Fail("could not drop " + std::to_string(number) + " on the board");
+}
+
 bool Bot::PlayLevel(BotLevelReport& report) {
   const auto start = std::chrono::steady_clock::now();
   frames_ = 0;
@@ -302,6 +398,12 @@ bool Bot::PlayLevel(BotLevelReport& report) {
     if (Shown(kMatchPanel) || Shown(kGameOver)) break;
     const int32_t wanted = TargetNumber();
     const int32_t number = TutorialShowing() ? wanted : PickNumber(wanted);
+    if (StacksShown()) {
+      if (!PlayStacksTurn(number)) return false;
+      if (!WaitFor("the painting", [this] { return MergedTotal() == 0 && MergedAtHome(); }))
+        return Fail("gave up waiting for " + waitingFor_);
+      continue;
+    }
     const int cell = Build(number);
     if (cell < 0) return Fail("could not build " + std::to_string(number));
     if (!PaintFrom(cell, number))

@@ -10,6 +10,12 @@
 // wait for the painting, and so on until the level-complete panel shows; then wait for the
 // leaderboard's next-match control, press it and wait for the new match.
 //
+// In the block stacks (the screen shows "Stacks" instead of the grid) a turn reads the
+// wanted number from the target label, taps the stacks (the largest block that still
+// fits, read from the blocks' labels) until the merged block's label shows the number,
+// throws a total that went past it into the bin, and drags the merged block onto the
+// board; the painting is over when the block is back home showing 0.
+//
 // Output: after each level one JSON line on `out`:
 //   {"bot":"level","selectedPattern":2,"levelNumber":3,"match":100,"coins":41,"rank":19762,
 //    "frames":1630,"seconds":0.41}
@@ -100,6 +106,17 @@ class Bot {
   bool PaintFrom(int cell, int32_t number);
   int32_t PickNumber(int32_t wanted);
   bool Fail(const std::string& what);
+
+  // ---- the block stacks ----
+  bool StacksShown() const;
+  int32_t StackNumber(int stack) const;  // the label of its shown blocks, 0 when none
+  int32_t MergedTotal() const;           // the merged block's label
+  bool MergedAtHome() const;             // its screen point is its home's
+  bool DragMergedTo(const std::string& path);
+  // Taps stacks until the merged block shows `number` (binning a total past it).
+  bool BuildOnStacks(int32_t number);
+  // One turn in the stacks: build, drop on the board; false when it could not.
+  bool PlayStacksTurn(int32_t number);
 
   Engine& engine_;
   Driver& driver_;

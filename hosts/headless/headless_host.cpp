@@ -14,6 +14,7 @@
 #include "bot.h"
 #include "driver.h"
 #include "flag_table.h"
+#include "flow/play_mode.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
 #include "platform/random.h"
@@ -137,6 +138,17 @@ const std::vector<HeadlessFlag>& Flags() {
          o.botAccuracy = p;
          return true;
        }},
+      {"--mode", "grid|stacks",
+       "the way to play, stored as the player's choice (default: the stored choice)",
+       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
+         PlayMode mode = PlayMode::Grid;
+         if (!ParsePlayMode(v.c_str(), mode)) {
+           problem = "must be grid or stacks";
+           return false;
+         }
+         o.mode = mode;
+         return true;
+       }},
       {"--help", nullptr, "print the flags and exit",
        [](HeadlessOptions& o, const std::string&, std::string&) {
          o.help = true;
@@ -186,6 +198,7 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     out.flush();  // a line printed before a crash is never lost
   });
   engine.input().SetScreenSize(o.screen);
+  if (o.mode) StorePlayMode(engine.prefs(), *o.mode);
   InstallUiSystem(engine);  // pointer events for the canvases from the first frame
 
   SceneOptions sceneOptions;

@@ -13,6 +13,7 @@
 //   --bot           let the bot (bot.h) play through the screen after the script
 //   --levels N      levels the bot plays (default 1)
 //   --accuracy P    the bot's chance of building the wanted number, 0..1 (default 1)
+//   --mode M        grid or stacks: the way to play, stored as the player's choice
 //
 // Flags may also be written --flag=value; a repeated flag keeps its last value.
 // Exit codes: 0 done, 1 a script failed (or the content could not be used), 2 bad flags.
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/play_mode.h"
 #include "platform/math.h"
 
 namespace mp {
@@ -37,9 +39,10 @@ struct HeadlessOptions {
   std::optional<double> seconds;
   std::string script;  // empty: none; "-": standard input
   Vec2 screen{1080.0f, 1920.0f};
-  bool bot = false;          // the bot plays (after the script, if any)
-  int64_t botLevels = 1;     // levels the bot plays
-  double botAccuracy = 1.0;  // the bot's chance of building the wanted number
+  bool bot = false;              // the bot plays (after the script, if any)
+  int64_t botLevels = 1;         // levels the bot plays
+  double botAccuracy = 1.0;      // the bot's chance of building the wanted number
+  std::optional<PlayMode> mode;  // empty: the stored choice (or the content's default)
   bool help = false;
 };
 

@@ -166,6 +166,9 @@ class TileMaker : public ComponentOf<TileMaker> {
   // or more; ends with GameManager::LevelComplete. Returns after starting the first tween.
   void OnLevelCompleteShowCaseTheArt();
 
+  // Paintings started on this board (PaintColorAndAnimatePixel calls that found a region).
+  int32_t paintingsStarted() const { return paintingsStarted_; }
+
   // matchTileCount / totalTileCount * 100 in single precision, truncated toward zero
   // (2 of 3 gives 66, 53 of 100 gives 52). 0 for an empty board.
   static int32_t MatchPercentage(int32_t matchTileCount, int32_t totalTileCount);
@@ -219,6 +222,8 @@ class TileMaker : public ComponentOf<TileMaker> {
   // the wanted number.
   bool FindWantedRegion(Vec3 from, std::vector<TileData*>& region, std::vector<float>& distances,
                         Vec3& center) const;
+
+  int32_t paintingsStarted_ = 0;
 };
 
 }  // namespace mp

@@ -228,6 +228,7 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
     return;
   }
   const Color paint = colorsByBlockLevel[static_cast<size_t>(colorNumber)];
+  ++paintingsStarted_;
 
   if (tutorialActivated) OnCompleteTutorialStep(false);
   if (uiMergeHandler) uiMergeHandler->SetFadeColorCircle(ToColor32(paint));

@@ -1,5 +1,7 @@
 #include "flow/game_manager.h"
 
+#include "board/tile_maker.h"
+#include "flow/play_mode.h"
 #include "flow/sound_manager.h"
 #include "flow/ui_manager.h"
 #include "platform/animation.h"
@@ -81,7 +83,11 @@ void GameManager::GameOver() {
 
 void GameManager::StartTheGame() { gameState = GameState::Running; }
 
-void GameManager::Restart() { StartRoutine(RestartRoutine()); }
+void GameManager::Restart() {
+  if (restarting_) return;
+  restarting_ = true;
+  StartRoutine(RestartRoutine());
+}
 
 Task GameManager::RestartRoutine() {
   if (UIManager::instance && UIManager::instance->TransitionAnim)
@@ -103,6 +109,15 @@ void GameManager::ToggleVibration() {
   engine().haptics().SetEnabled(v == 0);
   prefs.SetInt(kVibrationKey, v == 0 ? 1 : 0);
   if (UIManager::instance) UIManager::instance->UpdateSettingButton();
+}
+
+void GameManager::ToggleMode() {
+  Prefs& prefs = engine().prefs();
+  const PlayMode mode = StoredPlayMode(prefs, PlayMode::Grid);
+  StorePlayMode(prefs, mode == PlayMode::Grid ? PlayMode::Stacks : PlayMode::Grid);
+  if (UIManager::instance) UIManager::instance->UpdateSettingButton();
+  const TileMaker* board = TileMaker::instance;
+  if (gameState == GameState::Running && (!board || board->paintingsStarted() == 0)) Restart();
 }
 
 void GameManager::VisitFields(FieldVisitor& v) {

@@ -4,7 +4,7 @@
 // settings (writing their defaults on a first launch), keeps the game state that lets a
 // level end only once, draws the rank change the leaderboard shows after the level, adds
 // coins and reloads the game scene for the next match. The setting buttons of the
-// heads-up display are bound to ToggleSound and ToggleVibration.
+// heads-up display are bound to ToggleSound, ToggleVibration and ToggleMode.
 //
 // Start-up order: the defaults of "coinCount", "volume" and "vibration" are written in
 // Awake. The engine runs Awake for every object of a newly built scene before any Start,
@@ -59,6 +59,11 @@ class GameManager : public ComponentOf<GameManager> {
   void ToggleSound();
   // "vibration" becomes 1 when it was 0, else 0; the haptics switch follows.
   void ToggleVibration();
+  // Switches the stored play mode ("blockStacks", flow/play_mode.h) between the grid and
+  // the stacks; buttons updated. The scene is built for one mode, so the switch shows from
+  // the next match, or at once (the level reloads, as Restart does) while the level is
+  // running and nothing has been painted on it yet: nothing is lost then.
+  void ToggleMode();
 
   void Awake() override;
   void Start() override;
@@ -67,6 +72,7 @@ class GameManager : public ComponentOf<GameManager> {
 
  private:
   Task RestartRoutine();
+  bool restarting_ = false;  // a reload is on its way; a second one would start again
 };
 
 }  // namespace mp

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/tile_maker.h"
+#include "flow/play_mode.h"
 #include "platform/animation.h"
 #include "platform/canvas.h"
 #include "platform/engine.h"
@@ -49,6 +50,7 @@ void UIManager::UpdateSettingButton() {
   const Prefs& prefs = engine().prefs();
   ShowMatching(soundButtons, prefs.GetInt(kVolumeKey));
   ShowMatching(vibrationButtons, prefs.GetInt(kVibrationKey));
+  ShowMatching(modeButtons, prefs.GetInt(kPlayModeKey));
 }
 
 void UIManager::UpdateCoinCount(int32_t count) {
@@ -88,6 +90,7 @@ void UIManager::VisitFields(FieldVisitor& v) {
   v.Ref("TransitionAnim", TransitionAnim);
   v.Ref("soundButtons", soundButtons);
   v.Ref("vibrationButtons", vibrationButtons);
+  v.Ref("modeButtons", modeButtons);
   v.Ref("levelCompletePanel", levelCompletePanel);
   v.Ref("gameOverPanel", gameOverPanel);
   v.Ref("matchPercentText", matchPercentText);

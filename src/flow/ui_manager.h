@@ -36,6 +36,7 @@ class UIManager : public ComponentOf<UIManager> {
   AnimationPlayer* TransitionAnim = nullptr;       // has "Out", played before a reload
   std::vector<GameObject*> soundButtons;           // [0] shown while off, [1] while on
   std::vector<GameObject*> vibrationButtons;       // [0] shown while off, [1] while on
+  std::vector<GameObject*> modeButtons;            // [0] shown for the grid, [1] the stacks
   GameObject* levelCompletePanel = nullptr;        // shown by GameManager::LevelComplete
   GameObject* gameOverPanel = nullptr;             // shown by GameManager::GameOver
   Text* matchPercentText = nullptr;                // its parent is the percentage panel
@@ -44,7 +45,8 @@ class UIManager : public ComponentOf<UIManager> {
   int32_t coinTargetLayer = 0;                     // layer mask the coin-target ray may hit
 
   // Shows, of each pair, the button whose index equals the stored setting ("volume",
-  // "vibration"); a stored value other than 0 or 1 hides both buttons of its pair.
+  // "vibration", "blockStacks"); a stored value other than 0 or 1 hides both buttons of
+  // its pair.
   void UpdateSettingButton();
   // Shows `count` in decimal and plays the counter's pulse.
   void UpdateCoinCount(int32_t count);

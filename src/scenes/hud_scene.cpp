@@ -1,4 +1,4 @@
-// The heads-up display: the coin counter with its pulse, the sound and vibration buttons,
+// The heads-up display: the coin counter with its pulse, the mode, sound and vibration buttons,
 // the guide panel, the level-complete, game-over and match panels, the screen transition,
 // and the two things it needs in the world: the plane behind the counter that the
 // coin-target ray hits and the confetti under the main camera.
@@ -148,6 +148,11 @@ void BuildHudPart(GameSceneParts& parts) {
                                         "Still", &GameManager::ToggleVibration),
                           SettingButton(scene, "VibrationOn", s, Vec2(65.0f, 0.0f), kButtonOn,
                                         "Buzz", &GameManager::ToggleVibration)};
+  // The play mode, left of the pair: the caption names the mode being played (or chosen).
+  ui->modeButtons = {SettingButton(scene, "ModeGrid", s, Vec2(-195.0f, 0.0f), kButtonOn, "Grid",
+                                   &GameManager::ToggleMode),
+                     SettingButton(scene, "ModeStacks", s, Vec2(-195.0f, 0.0f), kButtonOn, "Stacks",
+                                   &GameManager::ToggleMode)};
 
   // Guide panel, top left: the picture's name and its guide picture.
   GameObject* guide = UiObject(scene, "GuidePanel", hud->transform(), Vec2(0.0f, 1.0f),

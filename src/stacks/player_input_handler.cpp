@@ -112,6 +112,9 @@ void PlayerInputHandler::Update() {
         tileMaker->PaintColorAndAnimatePixel(total, hit.point);
       }
     } else if (mergeBlockTransform) {
+      // Over the bin the total is thrown away (its blocks are gone): a total that can
+      // never be wanted, such as one past every colour number, is no dead end.
+      if (hit.gameObject->tag == "Bin" && blockMergeHandler) blockMergeHandler->ResetMergedBlock();
       mergeBlockTransform->SetPosition(startBlockPosition);
     }
     SetIndicator(0);
@@ -123,6 +126,12 @@ void PlayerInputHandler::OnColoringPixelOver(bool fullyPainted) {
   if (!fullyPainted) canControl = true;
   if (blockMergeHandler) blockMergeHandler->ResetMergedBlock();
   if (mergeBlockTransform) mergeBlockTransform->SetPosition(startBlockPosition);
+}
+
+void PlayerInputHandler::SetHome(Vec3 home) {
+  startBlockPosition = home;
+  if (mergeBlockTransform && !isClickedOnMergedBlock && !painting_)
+    mergeBlockTransform->SetPosition(home);
 }
 
 void PlayerInputHandler::VisitFields(FieldVisitor& v) {

@@ -8,6 +8,7 @@
 //                             elsewhere [0]
 //   release over "DropArea"   with a total that is one of the level's numbers: paints it
 //                             (TileMaker::PaintColorAndAnimatePixel); the block stays
+//   release over "Bin"        the total is thrown away (back to 0) and the block goes home
 //   other release             the block goes home (startBlockPosition); over no surface it
 //                             stays where it was
 //
@@ -64,6 +65,12 @@ class PlayerInputHandler : public ComponentOf<PlayerInputHandler> {
   // again; the merged block is reset to 0 and goes home. Runs when the board hands the
   // controls back after such a painting (fullyPainted: the picture is complete).
   void OnColoringPixelOver(bool fullyPainted);
+
+  // Moves the merged block's home (the stacks' row was fitted to the screen again); the
+  // block follows at once unless it is held or a painting from it is under way.
+  void SetHome(Vec3 home);
+  // A painting started here has not been handed back yet.
+  bool painting() const { return painting_; }
 
   // True when `number` is one of the level's colour numbers (TileMaker's
   // randomColorNeedCount).

@@ -79,6 +79,7 @@ void StackHandler::JumpBlock() {
   StackBlockMovement* top = stackBlockMovements.back();
   stackBlockMovements.pop_back();
   top->JumpToTarget();
+  if (stackBlockMovements.empty() && refillWhenEmpty) AddBlocksAtStart();
 }
 
 void StackHandler::VisitFields(FieldVisitor& v) {
@@ -88,6 +89,7 @@ void StackHandler::VisitFields(FieldVisitor& v) {
   v.Ref("stackBlockMovements", stackBlockMovements);
   v.Value("stackNumber", stackNumber);
   v.Ref("allStackHandler", allStackHandler);
+  v.Value("refillWhenEmpty", refillWhenEmpty);
 }
 
 // ---- StackBlockMovement ---------------------------------------------------------------

@@ -71,6 +71,7 @@ class StackHandler : public ComponentOf<StackHandler> {
   std::vector<StackBlockMovement*> stackBlockMovements;  // blocks on the stack, bottom first
   int32_t stackNumber = 1;                               // the number every block carries
   AllStackHandler* allStackHandler = nullptr;            // its shared instance when missing
+  bool refillWhenEmpty = false;  // launching the last block fills the stack again at once
 
   // Starts a new stack of startCount copies of stackBlock: the first at the template's
   // world position and rotation, each next one `offset` further on, all under the
@@ -78,6 +79,8 @@ class StackHandler : public ComponentOf<StackHandler> {
   // bottom ("Block0", "Block1", ...). Blocks of an earlier fill stay in the scene, off the list.
   void AddBlocksAtStart();
   // Launches the top block and takes it off the list; nothing when the stack is empty.
+  // With refillWhenEmpty the stack that has just lost its last block is filled again
+  // (AddBlocksAtStart), so it never runs dry and any total can always be built.
   void JumpBlock();
 
   void VisitFields(FieldVisitor& v) override;

@@ -52,25 +52,38 @@ TEST(BlockStacks, ADefaultStackHoldsTenBlocksNumberedOneFromTheTemplatesPlaceUp)
   EXPECT_FALSE(old->gameObject()->destroyed());
 }
 
-TEST(BlockStacks, TenTapsLaunchEveryBlockFromTheTopDownAndAnEleventhDoesNothing) {
-  StacksHarness h;
-  h.Start();
-  StackHandler& stack = h.stack(0);
-  std::vector<StackBlockMovement*> blocks = stack.stackBlockMovements;
-  for (size_t tap = 1; tap <= 10; ++tap) {
+TEST(BlockStacks, TenTapsLaunchEveryBlockFromTheTopDownAndAnEleventhDoesNothingUnlessItRefills) {
+  // The game's stacks refill when their last block goes; a stack left to the default
+  // (refillWhenEmpty false) runs dry.
+  for (bool refill : {false, true}) {
+    SCOPED_TRACE(refill);
+    StacksHarness h;
+    h.Start();
+    StackHandler& stack = h.stack(0);
+    stack.refillWhenEmpty = refill;
+    std::vector<StackBlockMovement*> blocks = stack.stackBlockMovements;
+    for (size_t tap = 1; tap <= 9; ++tap) {
+      h.TapStack(0);
+      ASSERT_EQ(stack.stackBlockMovements.size(), 10 - tap);
+      EXPECT_TRUE(std::equal(stack.stackBlockMovements.begin(), stack.stackBlockMovements.end(),
+                             blocks.begin()));
+    }
     h.TapStack(0);
-    ASSERT_EQ(stack.stackBlockMovements.size(), 10 - tap);
-    EXPECT_TRUE(std::equal(stack.stackBlockMovements.begin(), stack.stackBlockMovements.end(),
-                           blocks.begin()));
-  }
-  h.StepSeconds(0.6);
-  for (StackBlockMovement* block : blocks) EXPECT_FALSE(block->gameObject()->activeSelf());
-  EXPECT_EQ(h.merged().blockNumber, 10);
+    ASSERT_EQ(stack.stackBlockMovements.size(), refill ? 10u : 0u);
+    for (StackBlockMovement* fresh : stack.stackBlockMovements) {
+      EXPECT_EQ(std::find(blocks.begin(), blocks.end(), fresh), blocks.end());
+      EXPECT_TRUE(fresh->gameObject()->activeSelf());
+      EXPECT_EQ(fresh->blockNumber, 1);
+    }
+    h.StepSeconds(0.6);
+    for (StackBlockMovement* block : blocks) EXPECT_FALSE(block->gameObject()->activeSelf());
+    EXPECT_EQ(h.merged().blockNumber, 10);
 
-  h.TapStack(0);
-  h.StepSeconds(0.6);
-  EXPECT_TRUE(stack.stackBlockMovements.empty());
-  EXPECT_EQ(h.merged().blockNumber, 10);
+    h.TapStack(0);
+    h.StepSeconds(0.6);
+    EXPECT_EQ(stack.stackBlockMovements.size(), refill ? 9u : 0u);
+    EXPECT_EQ(h.merged().blockNumber, refill ? 11 : 10);
+  }
 }
 
 TEST(BlockStacks, ABlockLeftOfTheOriginTurnsToMinus180AndOneAtZeroOrRightTo180) {
