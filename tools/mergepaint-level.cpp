@@ -6,14 +6,18 @@
 //   mergepaint-level preview LEVEL --out FILE.png [--tile PX] [--content DIR]
 //
 // LEVEL is a level's elementName or its place in levels.json (0 is the first). DIR defaults
-// to "content". docs/level_tool.md describes every step. Exit codes: 0 done, 1 a level or
+// to "content". --help (also after a command) prints the usage, --version the version.
+// docs/level_tool.md describes every step. Exit codes: 0 done, 1 a level or
 // file failed, 2 bad arguments.
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "hosts/session/app_options.h"
+#include "hosts/session/flags.h"
 #include "leveltool/level_files.h"
 #include "leveltool/level_preview.h"
 #include "leveltool/level_validate.h"
@@ -29,7 +33,8 @@ constexpr const char* kUsage =
     "                        [--background RRGGBB|transparent|corner|none] [--fit]\n"
     "                        [--content DIR]\n"
     "       mergepaint-level validate [LEVEL...] [--content DIR]\n"
-    "       mergepaint-level preview LEVEL --out FILE.png [--tile PX] [--content DIR]\n";
+    "       mergepaint-level preview LEVEL --out FILE.png [--tile PX] [--content DIR]\n"
+    "       mergepaint-level [COMMAND] --help | --version\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "mergepaint-level: %s\n%s", problem.c_str(), kUsage);
@@ -41,55 +46,59 @@ int Fail(const std::string& problem) {
   return 1;
 }
 
-// Flags with a value ("--name X" or "--name=X") and positional words.
+// The words and flags of one command, read by the shared flag parser.
 struct Args {
-  std::vector<std::string> words;
-  std::vector<std::pair<std::string, std::string>> flags;
+  std::vector<std::string> words;  // positional: the picture or the levels
+  std::map<std::string, std::string> values;
   bool fit = false;
+  bool help = false;
+  bool version = false;
 };
 
-bool SplitArgs(const std::vector<std::string>& in, const std::vector<std::string>& valued,
-               Args& out, std::string& error) {
-  for (size_t i = 0; i < in.size(); ++i) {
-    const std::string& a = in[i];
-    if (a.rfind("--", 0) != 0) {
-      out.words.push_back(a);
-      continue;
-    }
-    if (a == "--fit") {
-      out.fit = true;
-      continue;
-    }
-    std::string name = a, value;
-    size_t eq = a.find('=');
-    bool inline_value = eq != std::string::npos;
-    if (inline_value) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-    }
-    bool known = false;
-    for (const std::string& v : valued) known = known || v == name;
-    if (!known) {
-      error = "unknown flag " + name;
-      return false;
-    }
-    if (!inline_value) {
-      if (i + 1 >= in.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = in[++i];
-    }
-    out.flags.emplace_back(name, value);
-  }
-  return true;
+using ToolFlag = mp::Flag<Args>;
+
+// Every flag of every command; a command's table takes the rows it names.
+const std::vector<ToolFlag>& AllFlags() {
+  static const std::vector<ToolFlag> rows = {
+      {"--name", "NAME", "the level's name (default: from the file name)",
+       [](Args& a, const std::string& v, std::string&) { return a.values["--name"] = v, true; }},
+      {"--max-colors", "N", "at most N colours, 1 to 19 (default 19)",
+       [](Args& a, const std::string& v, std::string&) {
+         return a.values["--max-colors"] = v, true;
+       }},
+      {"--order", "MODE", "colour order: size, reading or hue (default size)",
+       [](Args& a, const std::string& v, std::string&) { return a.values["--order"] = v, true; }},
+      {"--background", "B", "RRGGBB, transparent, corner or none",
+       [](Args& a, const std::string& v, std::string&) {
+         return a.values["--background"] = v, true;
+       }},
+      {"--fit", nullptr, "shrink a picture larger than the biggest board",
+       [](Args& a, const std::string&, std::string&) { return a.fit = true, true; }},
+      {"--out", "FILE", "the preview picture to write",
+       [](Args& a, const std::string& v, std::string&) { return a.values["--out"] = v, true; }},
+      {"--tile", "PX", "preview tile size, 16 to 256 pixels",
+       [](Args& a, const std::string& v, std::string&) { return a.values["--tile"] = v, true; }},
+      {"--content", "DIR", "content folder (default: content)",
+       [](Args& a, const std::string& v, std::string&) { return a.values["--content"] = v, true; }},
+      {"--help", nullptr, "print the usage and exit",
+       [](Args& a, const std::string&, std::string&) { return a.help = true, true; }},
+      {"--version", nullptr, "print the version and exit",
+       [](Args& a, const std::string&, std::string&) { return a.version = true, true; }},
+  };
+  return rows;
+}
+
+std::vector<ToolFlag> FlagsNamed(const std::vector<std::string>& names) {
+  std::vector<ToolFlag> table;
+  for (const ToolFlag& f : AllFlags())
+    for (const std::string& n : names)
+      if (n == f.name) table.push_back(f);
+  return table;
 }
 
 std::string Flag(const Args& args, const std::string& name, const std::string& fallback) {
-  std::string value = fallback;
-  for (const auto& f : args.flags)
-    if (f.first == name) value = f.second;
-  return value;
+  const auto it = args.values.find(name);
+  return it == args.values.end() ? fallback : it->second;
 }
 
 std::string Hex(mp::Color32 c) {
@@ -224,29 +233,51 @@ int Preview(const Args& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> all(argv + 1, argv + argc);
-  if (all.empty() || all[0] == "--help" || all[0] == "-h") {
-    std::fputs(kUsage, all.empty() ? stderr : stdout);
-    return all.empty() ? 2 : 0;
+  if (all.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (all[0] == "--help" || all[0] == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (all[0] == "--version") {
+    std::printf("%s\n", mp::VersionLine("mergepaint-level").c_str());
+    return 0;
   }
   const std::string command = all[0];
   all.erase(all.begin());
-  Args args;
-  std::string error;
-  if (command == "import") {
-    if (!SplitArgs(all, {"--name", "--max-colors", "--order", "--background", "--content"}, args,
-                   error))
-      return Usage(error);
-    return Import(args);
-  }
-  if (command == "validate") {
-    if (!SplitArgs(all, {"--content"}, args, error) || args.fit)
-      return Usage(error.empty() ? "--fit is for import" : error);
-    return Validate(args);
-  }
-  if (command == "preview") {
-    if (!SplitArgs(all, {"--out", "--tile", "--content"}, args, error) || args.fit)
-      return Usage(error.empty() ? "--fit is for import" : error);
-    return Preview(args);
+  struct Command {
+    const char* name;
+    std::vector<std::string> flags;
+    int (*run)(const Args&);
+  };
+  const Command commands[] = {
+      {"import",
+       {"--name", "--max-colors", "--order", "--background", "--fit", "--content"},
+       Import},
+      {"validate", {"--content"}, Validate},
+      {"preview", {"--out", "--tile", "--content"}, Preview},
+  };
+  for (const Command& c : commands) {
+    if (command != c.name) continue;
+    std::vector<std::string> names = c.flags;
+    names.insert(names.end(), {"--help", "--version"});
+    const std::vector<ToolFlag> table = FlagsNamed(names);
+    Args args;
+    std::string error;
+    if (!mp::ParseFlags(all, table, args, error)) return Usage(error);
+    if (args.help) {
+      std::fputs(mp::FlagUsage(std::string("usage: mergepaint-level ") + c.name + " [flags]", table)
+                     .c_str(),
+                 stdout);
+      return 0;
+    }
+    if (args.version) {
+      std::printf("%s\n", mp::VersionLine("mergepaint-level").c_str());
+      return 0;
+    }
+    return c.run(args);
   }
   return Usage("unknown command \"" + command + "\"");
 }

@@ -15,11 +15,17 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool headless = false;
-  for (const std::string& a : args) headless = headless || a == "--headless";
+  bool asks = false;  // --help or --version: answered without a window
+  for (const std::string& a : args) {
+    headless = headless || a == "--headless";
+    asks = asks || a == "--help" || a == "--version";
+  }
   if (headless) return mp::RunHeadless(args);
 #ifdef MP_RUN_DESKTOP
+  (void)asks;
   return mp::RunDesktop(args);
 #else
+  if (asks) return mp::RunHeadless(args);
   std::cerr << "mergepaint: this build has no window (the desktop host was not built); "
                "run it with --headless (see mergepaint --headless --help)\n";
   return 2;

@@ -5,22 +5,23 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
 #include "../headless/driver.h"
-#include "../headless/headless_host.h"
 #include "../headless/script.h"
-#include "audio_out.h"
 #include "desktop_options.h"
 #include "desktop_window.h"
+#include "hosts/session/app_session.h"
+#include "hosts/session/content_places.h"
+#include "hosts/sound/audio_out.h"
 #include "platform/engine.h"
 #include "platform/image.h"
 #include "render/font_atlas.h"
 #include "render/renderer.h"
-#include "scenes/scenes.h"
 
 namespace mp {
 
@@ -28,7 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr float kMaxFrameTime = 0.1f;          // seconds: longer frames are cut to this
 constexpr float kScriptFrameTime = 1.0f / 60;  // scripts and screenshots: fixed, as headless
 constexpr int kDefaultFrameRate = 60;          // when the game asks for none
 
@@ -73,54 +73,42 @@ class FrameTimes {
   int recentCount_ = 0;
 };
 
-class DesktopSession {
+class DesktopSession : public HostIo {
  public:
   explicit DesktopSession(const DesktopOptions& options) : options_(options) {}
 
   int Run() {
-    // The engine first (its log is where every line goes), the window and GL next.
-    Engine::Options engineOptions;
-    engineOptions.seed = options_.seed.value_or(0);
-    engineOptions.prefs = std::make_unique<FilePrefsBackend>(
-        options_.prefsPath.empty() ? DefaultPrefsPath() : options_.prefsPath);
-    engine_ = std::make_unique<Engine>(std::move(engineOptions));
-    Engine& engine = *engine_;
-    if (options_.seed) engine.random().Seed(*options_.seed);  // also 0 ("clock" otherwise)
-    engine.log().SetSink([](std::string_view line) {
-      std::cout << line << '\n';
-      std::cout.flush();
-    });
-
     std::string scriptText;
     if (!options_.script.empty() && !ReadScript(scriptText)) return 2;
 
-    DesktopWindow::Settings settings;
-    settings.width = options_.width;
-    settings.height = options_.height;
-    settings.fullscreen = options_.fullscreen;
-    if (!window_.Open(settings, engine.log())) return 1;
-    Renderer::Options renderOptions;
-    renderOptions.fontCandidates = DefaultFontCandidates(options_.contentDir);
-    renderOptions.contentDir = options_.contentDir;
-    if (!renderer_.Init(renderOptions, engine.log())) return 1;
-    audio_.Open(engine.log());
-    overlay_ = options_.overlay;
-
-    screen_ = window_.framebufferSize();
-    engine.input().SetScreenSize(screen_);
-    engine.SetSceneLoadedHook([this](Scene&) { renderer_.OnSceneLoaded(); });
-    SceneOptions sceneOptions;
-    sceneOptions.contentDir = options_.contentDir;
+    // The session's engine first (its log is where every line goes), then the window and
+    // GL once the content is found, then the scenes.
+    AppSession::Setup setup;
+    setup.exeDir = ExecutableDir();
+    setup.onSceneLoaded = [this](Scene&) { renderer_.OnSceneLoaded(); };
+    setup.prepare = [this](Engine& engine, const std::string& contentDir) {
+      DesktopWindow::Settings settings;
+      settings.width = options_.width;
+      settings.height = options_.height;
+      settings.fullscreen = options_.fullscreen;
+      if (!window_.Open(settings, engine.log())) return false;
+      Renderer::Options renderOptions;
+      renderOptions.fontCandidates = DefaultFontCandidates(contentDir);
+      renderOptions.contentDir = contentDir;
+      if (!renderer_.Init(renderOptions, engine.log())) return false;
+      screen_ = window_.framebufferSize();
+      engine.input().SetScreenSize(screen_);
+      return true;
+    };
     std::string error;
-    if (!RegisterScenes(engine, sceneOptions, error)) {
-      engine.log().Write("mergepaint: " + error);
+    if (!session_.Start(options_, std::move(setup), error)) {
+      if (!error.empty()) session_.engine().log().Write("mergepaint: " + error);
       return 1;
     }
-    if (!engine.HasScene(0)) {
-      engine.log().Write("mergepaint: no scene at build index 0 to start with");
-      return 1;
-    }
-    engine.LoadScene(0);
+    Engine& engine = session_.engine();
+    audio_.Open(engine.log());
+    session_.SetSound(&audio_);
+    overlay_ = options_.overlay;
 
     int code = 0;
     if (!options_.script.empty()) {
@@ -133,6 +121,7 @@ class DesktopSession {
       return Finish(0);
     }
     Play();
+    session_.Pause();  // the window closed: the preferences are written now
     const RenderStats& s = renderer_.stats();
     engine.log().Writef("desktop: ", times_.Summary(), "; ", s.drawCalls,
                         " draw calls in the last frame (", s.meshBatches, " mesh batches)");
@@ -152,19 +141,21 @@ class DesktopSession {
     return true;
   }
 
-  // The window's size and pointer for the coming frame.
-  void ReadWindow(bool takePointer) {
+  // HostIo: the window's size and pointer for the coming frame.
+  void ReadInput(Input& input, bool takePointer) override {
     window_.PollEvents();
     const Vec2 fb = window_.framebufferSize();
     if (fb.x >= 1.0f && fb.y >= 1.0f) screen_ = fb;  // keep the last size while minimised
-    engine_->input().SetScreenSize(screen_);
+    input.SetScreenSize(screen_);
     if (takePointer) {
       PointerInput& p = window_.pointer();
       const bool held = p.TakeHeld();
-      engine_->input().SetPointer(p.position(), held);
+      input.SetPointer(p.position(), held);
     }
     if (window_.TakeOverlayToggle()) overlay_ = !overlay_;
   }
+
+  void Draw(const Scene&) override { Draw(); }
 
   void Draw() {
     if (overlay_) {
@@ -183,7 +174,7 @@ class DesktopSession {
     } else {
       renderer_.SetOverlay({});
     }
-    if (const Scene* scene = engine_->scene()) renderer_.Render(*scene, screen_);
+    if (const Scene* scene = session_.engine().scene()) renderer_.Render(*scene, screen_);
   }
 
   void EndFrame(Clock::time_point start) {
@@ -199,37 +190,31 @@ class DesktopSession {
   }
 
   // One frame whose stepping the script decides (the pointer belongs to the script).
-  template <class StepFn>
-  void ScriptedFrame(StepFn step) {
+  void ScriptedFrame(const std::function<void()>& step) {
     const Clock::time_point start = Clock::now();
-    ReadWindow(false);
-    step();
-    if (const Scene* scene = engine_->scene()) audio_.Update(*scene);
-    Draw();
+    session_.ScriptedFrame(*this, step);
     EndFrame(start);
   }
 
   // The interactive loop: real frame times, the mouse as the pointer, paced to the
   // game's target frame rate.
   void Play() {
-    Engine& engine = *engine_;
+    Engine& engine = session_.engine();
     Clock::time_point last = Clock::now();
-    float dt = 1.0f / kDefaultFrameRate;
+    double elapsed = -1.0;  // the first frame: the session's default step
     const double end = options_.playSeconds ? engine.time().time + *options_.playSeconds : 0.0;
     while (!window_.shouldClose() && !(options_.playSeconds && engine.time().time + 1e-6 >= end)) {
       const Clock::time_point start = Clock::now();
-      ReadWindow(true);
-      engine.Step(dt);
-      if (const Scene* scene = engine.scene()) audio_.Update(*scene);
-      Draw();
+      session_.Frame(*this, elapsed);
       EndFrame(start);
+      if (window_.TakeHidden()) session_.Pause();
       const int rate =
           engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : kDefaultFrameRate;
       const auto period =
           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
       std::this_thread::sleep_until(start + period);
       const Clock::time_point now = Clock::now();
-      dt = std::min(kMaxFrameTime, static_cast<float>(Seconds(now - last)));
+      elapsed = Seconds(now - last);
       last = now;
     }
   }
@@ -243,7 +228,7 @@ class DesktopSession {
       for (const std::string& e : errors) std::cerr << options_.script << ": " << e << '\n';
       return 1;
     }
-    Engine& engine = *engine_;
+    Engine& engine = session_.engine();
     Driver driver(engine, kScriptFrameTime, std::cout, std::cerr);
     for (const ScriptCommand& c : commands) {
       if (window_.shouldClose()) {
@@ -290,22 +275,22 @@ class DesktopSession {
   // Draws the current frame again and writes it as a PNG. Its log line gives the frame
   // times since the previous picture, so a script can time one phase of play.
   bool Capture(const std::string& path) {
-    ReadWindow(false);
+    ReadInput(session_.engine().input(), false);
     Draw();
     const Image image =
         Renderer::ReadFramebuffer(static_cast<int>(screen_.x), static_cast<int>(screen_.y));
     window_.Swap();
     std::string error;
     if (!SavePng(image, path, error)) {
-      engine_->log().Write("screenshot: " + error);
+      session_.engine().log().Write("screenshot: " + error);
       return false;
     }
     const RenderStats& s = renderer_.stats();
-    engine_->log().Writef("screenshot: wrote ", path, " (", image.width(), "x", image.height(),
-                          ", ", window_.samples(), "x multisampling) at game time ",
-                          engine_->time().time, " s; ", s.drawCalls, " draw calls (", s.meshBatches,
-                          " mesh batches, ", s.instances, " meshes, ", s.labels, " labels); ",
-                          times_.Summary());
+    session_.engine().log().Writef(
+        "screenshot: wrote ", path, " (", image.width(), "x", image.height(), ", ",
+        window_.samples(), "x multisampling) at game time ", session_.engine().time().time, " s; ",
+        s.drawCalls, " draw calls (", s.meshBatches, " mesh batches, ", s.instances, " meshes, ",
+        s.labels, " labels); ", times_.Summary());
     times_.Clear();
     return true;
   }
@@ -313,7 +298,7 @@ class DesktopSession {
   int Finish(int code) {
     if (options_.screenshot.empty()) return code;
     if (window_.shouldClose()) {
-      engine_->log().Write("screenshot: the window was closed first; nothing written");
+      session_.engine().log().Write("screenshot: the window was closed first; nothing written");
       return 1;
     }
     return Capture(options_.screenshot) ? code : 1;
@@ -321,8 +306,9 @@ class DesktopSession {
 
   const DesktopOptions& options_;
   // Destroyed from the bottom up: the sound device, the renderer (while the window's GL
-  // context still exists), the window, and last the engine, which flushes the preferences.
-  std::unique_ptr<Engine> engine_;
+  // context still exists), the window, and last the session's engine, which writes the
+  // preferences.
+  AppSession session_;
   DesktopWindow window_;
   Renderer renderer_;
   AudioOut audio_;
@@ -348,14 +334,14 @@ int RunDesktop(const std::vector<std::string>& args) {
     std::cout << DesktopUsage() << std::flush;
     return 0;
   }
-  try {
+  if (options.version) {
+    std::cout << VersionLine("mergepaint") << std::endl;
+    return 0;
+  }
+  return RunGuarded("mergepaint", std::cerr, [&] {
     DesktopSession session(options);
     return session.Run();
-  } catch (const std::exception& e) {
-    // Nothing should get here (bad data is reported where it is read); say so if it does.
-    std::cerr << "mergepaint: stopped by an unexpected error: " << e.what() << std::endl;
-    return 1;
-  }
+  });
 }
 
 }  // namespace mp

@@ -1,6 +1,6 @@
 #include "desktop_options.h"
 
-#include "hosts/headless/flag_table.h"
+#include "hosts/session/flags.h"
 
 #include <cerrno>
 #include <cmath>
@@ -24,7 +24,7 @@ bool NeedsText(const std::string& v, std::string& field, const char* what, std::
 }
 
 const std::vector<DesktopFlag>& Flags() {
-  static const std::vector<DesktopFlag> table = {
+  static const std::vector<DesktopFlag> table = WithAppFlags<DesktopOptions>({
       {"--size", "WxH", "window size in pixels (default 540x960)",
        [](DesktopOptions& o, const std::string& v, std::string& problem) {
          const size_t x = v.find('x');
@@ -42,24 +42,6 @@ const std::vector<DesktopFlag>& Flags() {
        [](DesktopOptions& o, const std::string&, std::string&) {
          o.fullscreen = true;
          return true;
-       }},
-      {"--seed", "N", "random seed, a whole number >= 0 (default: from the clock)",
-       [](DesktopOptions& o, const std::string& v, std::string& problem) {
-         uint64_t seed = 0;
-         if (!ReadUnsigned(v, seed)) {
-           problem = "must be a whole number >= 0";
-           return false;
-         }
-         o.seed = seed;
-         return true;
-       }},
-      {"--prefs", "FILE", "preferences file (default: the user's data folder)",
-       [](DesktopOptions& o, const std::string& v, std::string& problem) {
-         return NeedsText(v, o.prefsPath, "a file name", problem);
-       }},
-      {"--content", "DIR", "content folder (default: content)",
-       [](DesktopOptions& o, const std::string& v, std::string& problem) {
-         return NeedsText(v, o.contentDir, "a folder name", problem);
        }},
       {"--screenshot", "FILE", "run, write the last frame as a PNG and exit",
        [](DesktopOptions& o, const std::string& v, std::string& problem) {
@@ -83,12 +65,7 @@ const std::vector<DesktopFlag>& Flags() {
          o.overlay = true;
          return true;
        }},
-      {"--help", nullptr, "print the flags and exit",
-       [](DesktopOptions& o, const std::string&, std::string&) {
-         o.help = true;
-         return true;
-       }},
-  };
+  });
   return table;
 }
 

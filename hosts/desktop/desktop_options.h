@@ -1,10 +1,7 @@
 // The desktop host's flags (the program name is not among them):
 //   --size WxH          window size in screen pixels (default 540x960, portrait)
 //   --fullscreen        the primary monitor's whole screen
-//   --seed N            the engine's random seed (default: from the clock)
-//   --prefs FILE        preferences file (default: $XDG_DATA_HOME/mergepaint/prefs.json,
-//                       else ~/.local/share/mergepaint/prefs.json)
-//   --content DIR       the game's content folder (default: content)
+//   --seed N, --prefs FILE, --content DIR, --help, --version: every host's (app_options.h)
 //   --screenshot FILE   run, write the last frame as a PNG, exit
 //                       (each picture's log line gives its draw calls and the frame
 //                       times since the previous picture)
@@ -23,21 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "hosts/session/app_options.h"
+
 namespace mp {
 
-struct DesktopOptions {
+struct DesktopOptions : AppOptions {
   int width = 540;
   int height = 960;
   bool fullscreen = false;
-  std::optional<uint64_t> seed;
-  std::string prefsPath;  // empty: the user's data folder
-  std::string contentDir = "content";
   std::string screenshot;  // empty: play until the window closes
   std::string script;      // empty: none
   double screenshotSeconds = 5.0;
   std::optional<double> playSeconds;  // --seconds given: the play loop's length in game seconds
   bool overlay = false;
-  bool help = false;
 };
 
 // False with `error` naming the flag and the problem.

@@ -88,6 +88,7 @@ bool DesktopWindow::Open(const Settings& s, Log& log) {
   glfwSetMouseButtonCallback(window_, OnButton);
   glfwSetKeyCallback(window_, OnKey);
   glfwSetWindowFocusCallback(window_, OnFocus);
+  glfwSetWindowIconifyCallback(window_, OnIconify);
   // Start the pointer where the cursor already is.
   double x = 0.0, y = 0.0;
   glfwGetCursorPos(window_, &x, &y);
@@ -140,7 +141,21 @@ void DesktopWindow::OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, 
 
 void DesktopWindow::OnFocus(GLFWwindow* w, int focused) {
   auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
-  if (!focused) self->pointer_.OnFocusLost();
+  if (!focused) {
+    self->pointer_.OnFocusLost();
+    self->hidden_ = true;
+  }
+}
+
+void DesktopWindow::OnIconify(GLFWwindow* w, int iconified) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (iconified) self->hidden_ = true;
+}
+
+bool DesktopWindow::TakeHidden() {
+  const bool h = hidden_;
+  hidden_ = false;
+  return h;
 }
 
 }  // namespace mp

@@ -42,18 +42,23 @@ class DesktopWindow {
   PointerInput& pointer() { return pointer_; }
   // Whether F3 (the overlay key) was pressed since the last call.
   bool TakeOverlayToggle();
+  // Whether the window lost the focus or was minimised since the last call (the game
+  // writes its preferences then).
+  bool TakeHidden();
 
  private:
   static void OnCursor(GLFWwindow* w, double x, double y);
   static void OnButton(GLFWwindow* w, int button, int action, int mods);
   static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void OnFocus(GLFWwindow* w, int focused);
+  static void OnIconify(GLFWwindow* w, int iconified);
 
   GLFWwindow* window_ = nullptr;
   bool glfwStarted_ = false;
   int samples_ = 0;
   PointerInput pointer_;
   bool overlayToggle_ = false;
+  bool hidden_ = false;
 };
 
 }  // namespace mp

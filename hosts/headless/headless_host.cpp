@@ -13,12 +13,12 @@
 
 #include "bot.h"
 #include "driver.h"
-#include "flag_table.h"
 #include "flow/play_mode.h"
+#include "hosts/session/app_session.h"
+#include "hosts/session/content_places.h"
+#include "hosts/session/flags.h"
 #include "platform/engine.h"
-#include "platform/event_system.h"
 #include "platform/random.h"
-#include "scenes/scenes.h"
 
 namespace mp {
 
@@ -29,7 +29,7 @@ namespace {
 using HeadlessFlag = Flag<HeadlessOptions>;
 
 const std::vector<HeadlessFlag>& Flags() {
-  static const std::vector<HeadlessFlag> table = {
+  static const std::vector<HeadlessFlag> table = WithAppFlags<HeadlessOptions>({
       {"--headless", nullptr, "run without a window (this host)",
        [](HeadlessOptions&, const std::string&, std::string&) { return true; }},
       {"--dt", "S", "seconds per frame (default 1/60)",
@@ -40,34 +40,6 @@ const std::vector<HeadlessFlag>& Flags() {
            return false;
          }
          o.dt = static_cast<float>(dt);
-         return true;
-       }},
-      {"--seed", "N", "random seed, a whole number >= 0 (default: from the clock)",
-       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
-         uint64_t seed = 0;
-         if (!ReadUnsigned(v, seed)) {
-           problem = "must be a whole number >= 0";
-           return false;
-         }
-         o.seed = seed;
-         return true;
-       }},
-      {"--prefs", "FILE", "preferences file (default: the user's data folder)",
-       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
-         if (v.empty()) {
-           problem = "needs a file name";
-           return false;
-         }
-         o.prefsPath = v;
-         return true;
-       }},
-      {"--content", "DIR", "content folder (default: content)",
-       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
-         if (v.empty()) {
-           problem = "needs a folder name";
-           return false;
-         }
-         o.contentDir = v;
          return true;
        }},
       {"--frames", "N", "run N frames before the script (replaces --seconds)",
@@ -149,12 +121,7 @@ const std::vector<HeadlessFlag>& Flags() {
          o.mode = mode;
          return true;
        }},
-      {"--help", nullptr, "print the flags and exit",
-       [](HeadlessOptions& o, const std::string&, std::string&) {
-         o.help = true;
-         return true;
-       }},
-  };
+  });
   return table;
 }
 
@@ -187,32 +154,24 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     return 2;
   }
 
-  Engine::Options engineOptions;
-  engineOptions.seed = o.seed.value_or(0);
-  engineOptions.prefs =
-      std::make_unique<FilePrefsBackend>(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
-  Engine engine(std::move(engineOptions));
-  if (o.seed) engine.random().Seed(*o.seed);  // also for 0, which the engine reads as "clock"
-  engine.log().SetSink([&out](std::string_view line) {
+  AppSession session;
+  AppSession::Setup setup;
+  setup.logSink = [&out](std::string_view line) {
     out << line << '\n';
     out.flush();  // a line printed before a crash is never lost
-  });
-  engine.input().SetScreenSize(o.screen);
-  if (o.mode) StorePlayMode(engine.prefs(), *o.mode);
-  InstallUiSystem(engine);  // pointer events for the canvases from the first frame
-
-  SceneOptions sceneOptions;
-  sceneOptions.contentDir = o.contentDir;
-  if (!RegisterScenes(engine, sceneOptions, error)) {
+  };
+  setup.screen = o.screen;
+  setup.exeDir = ExecutableDir();
+  setup.prepare = [&o](Engine& engine, const std::string&) {
+    if (o.mode) StorePlayMode(engine.prefs(), *o.mode);
+    return true;
+  };
+  if (!session.Start(o, std::move(setup), error)) {
     out.flush();
     err << "mergepaint: " << error << std::endl;
     return 1;
   }
-  if (!engine.HasScene(0)) {
-    err << "mergepaint: no scene at build index 0 to start with" << std::endl;
-    return 1;
-  }
-  engine.LoadScene(0);
+  Engine& engine = session.engine();
 
   Driver driver(engine, o.dt, out, err);
   if (o.frames) {
@@ -250,14 +209,6 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& ou
 
 std::string HeadlessUsage() { return FlagUsage("usage: mergepaint --headless [flags]", Flags()); }
 
-std::string DefaultPrefsPath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/mergepaint/prefs.json";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return std::string(home) + "/.local/share/mergepaint/prefs.json";
-  return "mergepaint-prefs.json";
-}
-
 int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                 std::ostream& err) {
   HeadlessOptions options;
@@ -270,14 +221,15 @@ int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ost
     out << HeadlessUsage() << std::flush;
     return 0;
   }
-  try {
-    return Run(options, in, out, err);
-  } catch (const std::exception& e) {
-    // Nothing should get here (bad data is reported where it is read); say so if it does.
-    out.flush();
-    err << "mergepaint: stopped by an unexpected error: " << e.what() << std::endl;
-    return 1;
+  if (options.version) {
+    out << VersionLine("mergepaint") << std::endl;
+    return 0;
   }
+  return RunGuarded("mergepaint", err, [&] {
+    const int code = Run(options, in, out, err);
+    out.flush();
+    return code;
+  });
 }
 
 int RunHeadless(const std::vector<std::string>& args) {

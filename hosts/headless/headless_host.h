@@ -1,11 +1,8 @@
 // The headless host: runs the game with no window, sound or input device at a fixed frame
 // time, optionally under a driver script (driver.h). `mergepaint --headless ...` lands here.
 //
+//   --seed N, --prefs FILE, --content DIR, --help, --version: every host's (app_options.h)
 //   --dt S          seconds per frame (default 1/60)
-//   --seed N        the engine's random seed (default: from the clock)
-//   --prefs FILE    preferences file (default: $XDG_DATA_HOME/mergepaint/prefs.json, else
-//                   ~/.local/share/mergepaint/prefs.json)
-//   --content DIR   the game's content folder (default: content)
 //   --frames N | --seconds S   how long to run before the script (with neither and no
 //                   script: a 10-second demo)
 //   --script FILE   driver commands ("-": standard input, run as the lines arrive)
@@ -26,15 +23,13 @@
 #include <vector>
 
 #include "flow/play_mode.h"
+#include "hosts/session/app_options.h"
 #include "platform/math.h"
 
 namespace mp {
 
-struct HeadlessOptions {
+struct HeadlessOptions : AppOptions {
   float dt = 1.0f / 60.0f;
-  std::optional<uint64_t> seed;  // empty: the clock
-  std::string prefsPath;         // empty: DefaultPrefsPath()
-  std::string contentDir = "content";
   std::optional<int64_t> frames;
   std::optional<double> seconds;
   std::string script;  // empty: none; "-": standard input
@@ -43,7 +38,6 @@ struct HeadlessOptions {
   int64_t botLevels = 1;         // levels the bot plays
   double botAccuracy = 1.0;      // the bot's chance of building the wanted number
   std::optional<PlayMode> mode;  // empty: the stored choice (or the content's default)
-  bool help = false;
 };
 
 inline constexpr double kDemoSeconds = 10.0;  // run length with no script and no length
@@ -54,9 +48,6 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& ou
                        std::string& error);
 // The flag list for --help, one flag a line.
 std::string HeadlessUsage();
-// $XDG_DATA_HOME/mergepaint/prefs.json, else $HOME/.local/share/mergepaint/prefs.json,
-// else mergepaint-prefs.json in the working folder.
-std::string DefaultPrefsPath();
 
 // Runs the game as the flags say and returns the exit code. Log lines and JSON lines go to
 // `out`, failures and flag errors to `err`; a "--script -" reads `in`.

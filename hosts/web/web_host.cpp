@@ -1,7 +1,5 @@
 #include "web_host.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -10,11 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/session/app_session.h"
+#include "hosts/sound/audio_out.h"
 #include "local_storage_prefs.h"
 #include "platform/engine.h"
 #include "render/font_atlas.h"
 #include "render/renderer.h"
-#include "scenes/scenes.h"
 #include "web_pointer.h"
 
 namespace mp {
@@ -24,7 +23,6 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kPrefsKey = "mergepaint.prefs";
 constexpr const char* kContentDir = "/content";
-constexpr double kMaxFrameTime = 0.1;    // seconds: longer gaps (a hidden tab) are cut to this
 constexpr int kMaxPixels = 2160 * 3840;  // the framebuffer's cap on very dense screens
 
 WebHost* gRunning = nullptr;
@@ -41,20 +39,22 @@ EM_JS(void, ShowFatal, (const char* text), {
 
 }  // namespace
 
-struct WebHost::State {
-  std::unique_ptr<Engine> engine;
+struct WebHost::State : HostIo {
+  AppSession session;
   Renderer renderer;
   WebPointer pointer;
+  AudioOut audio;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
-  ALCdevice* audioDevice = nullptr;
-  ALCcontext* audioContext = nullptr;
   Vec2 screen{1080.0f, 1920.0f};
-  double lastFrameMs = 0.0;
+  double lastFrameMs = 0.0;  // 0: the next frame is a first one (the session's default step)
   bool firstFrameShown = false;
 
+  Engine& engine() { return session.engine(); }
   void Fit();
   void Frame();
   void StartAudio();
+  void ReadInput(Input& input, bool takePointer) override;
+  void Draw(const Scene& scene) override { renderer.Render(scene, screen); }
 };
 
 // The canvas's CSS box times the device pixel ratio is the framebuffer, so one game pixel
@@ -76,38 +76,30 @@ void WebHost::State::Fit() {
   pointer.SetSizes(Vec2(static_cast<float>(cssW), static_cast<float>(cssH)), screen);
 }
 
+void WebHost::State::ReadInput(Input& input, bool takePointer) {
+  Fit();
+  input.SetScreenSize(screen);
+  if (takePointer) input.SetPointer(pointer.position(), pointer.TakeHeld());
+}
+
 void WebHost::State::Frame() {
   const double now = emscripten_get_now();
-  const double dt =
-      lastFrameMs > 0.0 ? std::min(kMaxFrameTime, (now - lastFrameMs) / 1000.0) : 1.0 / 60.0;
+  session.Frame(*this, lastFrameMs > 0.0 ? (now - lastFrameMs) / 1000.0 : -1.0);
   lastFrameMs = now;
-  Fit();
-  Engine& e = *engine;
-  e.input().SetScreenSize(screen);
-  e.input().SetPointer(pointer.position(), pointer.TakeHeld());
-  e.Step(static_cast<float>(dt));
-  if (const Scene* scene = e.scene()) renderer.Render(*scene, screen);
   if (!firstFrameShown) {
     firstFrameShown = true;
     NotifyFirstFrame();
   }
 }
 
-// Browsers let an AudioContext run only after a user gesture, so the device opens inside
-// the first touch or click.
+// Browsers let an AudioContext run only after a user gesture, so the sound output (the
+// desktop's, OpenAL over Web Audio) opens inside the first touch or click.
 void WebHost::State::StartAudio() {
-  if (audioDevice) return;
-  audioDevice = alcOpenDevice(nullptr);
-  if (!audioDevice) {
-    engine->log().Write("audio: no Web Audio device; the game runs silent");
-    return;
+  if (audio.isOpen() || !session.started()) return;
+  if (audio.Open(engine().log())) {
+    session.SetSound(&audio);
+    engine().log().Write("audio: Web Audio started");
   }
-  audioContext = alcCreateContext(audioDevice, nullptr);
-  if (!audioContext || !alcMakeContextCurrent(audioContext)) {
-    engine->log().Write("audio: Web Audio would not start; the game runs silent");
-    return;
-  }
-  engine->log().Write("audio: Web Audio started");
 }
 
 namespace {
@@ -167,7 +159,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
   WebHost::State& s = *StateOf(user);
   if (e->hidden) {
     s.pointer.Cancel();
-    s.engine->prefs().Flush();
+    s.session.Pause();
   }
   s.lastFrameMs = 0.0;  // no jump in game time on return
   return EM_FALSE;
@@ -183,57 +175,55 @@ WebHost::~WebHost() {
 }
 
 WebHost* WebHost::Running() { return gRunning; }
-Engine& WebHost::engine() { return *s_->engine; }
+Engine& WebHost::engine() { return s_->engine(); }
 
 bool WebHost::Start() {
   State& s = *s_;
-  Engine::Options options;
-  options.prefs = std::make_unique<LocalStoragePrefsBackend>(kPrefsKey);
-  s.engine = std::make_unique<Engine>(std::move(options));
-  Engine& engine = *s.engine;
-  engine.log().SetSink([](std::string_view line) {
+  AppOptions options;
+  options.contentDir = kContentDir;
+  AppSession::Setup setup;
+  setup.prefs = std::make_unique<LocalStoragePrefsBackend>(kPrefsKey);
+  setup.logSink = [](std::string_view line) {
     std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-  });
-
-  EmscriptenWebGLContextAttributes attrs;
-  emscripten_webgl_init_context_attributes(&attrs);
-  attrs.majorVersion = 2;
-  attrs.minorVersion = 0;
-  attrs.alpha = EM_FALSE;
-  attrs.antialias = EM_TRUE;
-  attrs.depth = EM_TRUE;
-  s.gl = emscripten_webgl_create_context(kCanvas, &attrs);
-  if (s.gl <= 0) {
-    const char* text = "This browser has no WebGL2, which the game needs.";
-    engine.log().Write(std::string("web: ") + text);
-    ShowFatal(text);
-    return false;
-  }
-  emscripten_webgl_make_context_current(s.gl);
-
-  Renderer::Options renderOptions;
-  renderOptions.contentDir = kContentDir;
-  renderOptions.fontCandidates = DefaultFontCandidates(kContentDir);
-  renderOptions.fontCandidates.insert(renderOptions.fontCandidates.begin(),
-                                      "/fonts/DejaVuSans-Bold.ttf");
-  if (!s.renderer.Init(renderOptions, engine.log())) {
-    ShowFatal("The game could not set up its graphics.");
-    return false;
-  }
-
-  s.Fit();
-  engine.input().SetScreenSize(s.screen);
-  engine.SetSceneLoadedHook([&s](Scene&) { s.renderer.OnSceneLoaded(); });
-  SceneOptions sceneOptions;
-  sceneOptions.contentDir = kContentDir;
+  };
+  setup.onSceneLoaded = [&s](Scene&) { s.renderer.OnSceneLoaded(); };
+  setup.prepare = [&s](Engine& engine, const std::string& contentDir) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.antialias = EM_TRUE;
+    attrs.depth = EM_TRUE;
+    s.gl = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (s.gl <= 0) {
+      const char* text = "This browser has no WebGL2, which the game needs.";
+      engine.log().Write(std::string("web: ") + text);
+      ShowFatal(text);
+      return false;
+    }
+    emscripten_webgl_make_context_current(s.gl);
+    Renderer::Options renderOptions;
+    renderOptions.contentDir = contentDir;
+    renderOptions.fontCandidates = DefaultFontCandidates(contentDir);
+    renderOptions.fontCandidates.insert(renderOptions.fontCandidates.begin(),
+                                        "/fonts/DejaVuSans-Bold.ttf");
+    if (!s.renderer.Init(renderOptions, engine.log())) {
+      ShowFatal("The game could not set up its graphics.");
+      return false;
+    }
+    s.Fit();
+    engine.input().SetScreenSize(s.screen);
+    return true;
+  };
   std::string error;
-  if (!RegisterScenes(engine, sceneOptions, error) || !engine.HasScene(0)) {
-    if (error.empty()) error = "no scene at build index 0 to start with";
-    engine.log().Write("mergepaint: " + error);
-    ShowFatal(error.c_str());
+  if (!s.session.Start(options, std::move(setup), error)) {
+    if (!error.empty()) {
+      s.engine().log().Write("mergepaint: " + error);
+      ShowFatal(error.c_str());
+    }
     return false;
   }
-  engine.LoadScene(0);
 
   emscripten_set_touchstart_callback(kCanvas, &s, EM_TRUE, OnTouch);
   emscripten_set_touchmove_callback(kCanvas, &s, EM_TRUE, OnTouch);

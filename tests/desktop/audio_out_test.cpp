@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "../../hosts/desktop/audio_out.h"
+#include "../../hosts/sound/audio_out.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 

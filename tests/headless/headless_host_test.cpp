@@ -43,7 +43,7 @@ TEST(HeadlessFlags, DefaultsAndTheLastOfRepeatedFlagsWin) {
   ASSERT_TRUE(ParseHeadlessArgs({"--headless"}, o, error)) << error;
   EXPECT_FLOAT_EQ(o.dt, 1.0f / 60.0f);
   EXPECT_FALSE(o.seed);
-  EXPECT_EQ(o.contentDir, "content");
+  EXPECT_TRUE(o.contentDir.empty()) << "no --content: the content folder is found";
   EXPECT_EQ(o.screen, Vec2(1080, 1920));
   EXPECT_FALSE(o.frames || o.seconds);
   EXPECT_TRUE(o.script.empty());

@@ -23,6 +23,9 @@ namespace {
 // sound card; the game says it in one line instead. Standard error is quiet only for the
 // duration of the call.
 ALCdevice* OpenDefaultDeviceQuietly() {
+#ifdef __EMSCRIPTEN__
+  return alcOpenDevice(nullptr);  // Web Audio: nothing is printed
+#else
   std::fflush(stderr);
   const int saved = dup(STDERR_FILENO);
   const int null = open("/dev/null", O_WRONLY);
@@ -35,6 +38,7 @@ ALCdevice* OpenDefaultDeviceQuietly() {
   }
   if (null >= 0) close(null);
   return device;
+#endif
 }
 
 std::vector<int16_t> ToPcm16(const std::vector<float>& samples) {

@@ -1,6 +1,7 @@
-// Command-line flags as a table, and the one parser and usage text every host uses. A flag
-// is `--name` (a switch) or `--name VALUE` / `--name=VALUE`; a repeated flag keeps its
-// last value. Each row applies its value to the host's options or names the problem.
+// Command-line flags as a table, and the one parser and usage text both programs
+// (`mergepaint`, every host, and `mergepaint-level`) use. A flag is `--name` (a switch) or
+// `--name VALUE` / `--name=VALUE`; a repeated flag keeps its last value. Each row applies
+// its value to the options or names the problem.
 #pragma once
 
 #include <cerrno>
@@ -18,6 +19,13 @@ struct Flag {
   const char* value;  // what the value is ("S", "FILE"); null: a switch
   const char* help;
   bool (*apply)(Options& o, const std::string& value, std::string& problem);
+};
+
+// Words that are not flags (a command, a level name) are kept in order by a table whose
+// options have `std::vector<std::string> words`; without such a member they are refused.
+template <class Options>
+concept TakesWords = requires(Options o) {
+  o.words.push_back(std::string());
 };
 
 // Readers for flag values: the whole text must be the number.
@@ -56,6 +64,12 @@ bool ParseFlags(const std::vector<std::string>& args, const std::vector<Flag<Opt
     for (const Flag<Options>& f : table)
       if (name == f.name) flag = &f;
     if (!flag) {
+      if constexpr (TakesWords<Options>) {
+        if (arg.rfind("--", 0) != 0) {
+          o.words.push_back(arg);
+          continue;
+        }
+      }
       error =
           arg.rfind("--", 0) == 0 ? "unknown flag " + name : "unexpected argument \"" + arg + "\"";
       return false;
@@ -84,7 +98,7 @@ bool ParseFlags(const std::vector<std::string>& args, const std::vector<Flag<Opt
   return true;
 }
 
-// "usage: ..." followed by one line per flag.
+// "usage: ..." followed by one line per flag (`firstLine` may hold several lines).
 template <class Options>
 std::string FlagUsage(const std::string& firstLine, const std::vector<Flag<Options>>& table) {
   std::string text = firstLine + "\n";

@@ -1,4 +1,5 @@
-// The sound device. Open() takes the system's default OpenAL device; a machine without
+// The sound device, the same on the desktop and in the browser (Emscripten's OpenAL over
+// Web Audio). Open() takes the system's default OpenAL device; a machine without
 // one (no sound card) gets one log line and a silent game, never a crash.
 //
 // Update() mixes the engine's active voices (AudioSystem::ActiveVoices) once a frame:
@@ -21,6 +22,7 @@
 #include <map>
 #include <vector>
 
+#include "hosts/session/sound_output.h"
 #include "platform/audio.h"
 
 namespace mp {
@@ -28,7 +30,7 @@ namespace mp {
 class Log;
 class Scene;
 
-class AudioOut {
+class AudioOut : public SoundOutput {
  public:
   static constexpr size_t kPoolSize = 32;
   static constexpr float kMinPitch = 0.01f;
@@ -47,7 +49,7 @@ class AudioOut {
 
   // Once a frame, after Engine::Step: the scene's engine's voices into the device. Does
   // nothing without a device.
-  void Update(const Scene& scene);
+  void Update(const Scene& scene) override;
 
   // The OpenAL sources sounding the voices of `source` playing `clip` (several when the
   // same one-shot was started twice in one frame); empty when none has one. For tests.

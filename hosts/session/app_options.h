@@ -1,0 +1,89 @@
+// The flags every `mergepaint` host shares (--seed, --prefs, --content, --help, --version)
+// as rows of the flag table, the preferences file's default place and the version text.
+// A host's options derive from AppOptions and its table starts with AppFlags<Options>().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flags.h"
+
+namespace mp {
+
+struct AppOptions {
+  std::optional<uint64_t> seed;  // empty: the clock
+  std::string prefsPath;         // empty: DefaultPrefsPath()
+  std::string contentDir;        // empty: found by FindContent (content_places.h)
+  bool help = false;
+  bool version = false;
+};
+
+// "0.4.0": the project's version (CMake's project(VERSION)).
+const char* AppVersion();
+// "mergepaint 0.4.0" (`program` first), the line --version prints.
+std::string VersionLine(const std::string& program);
+
+// $XDG_DATA_HOME/mergepaint/prefs.json, else $HOME/.local/share/mergepaint/prefs.json,
+// else mergepaint-prefs.json in the working folder.
+std::string DefaultPrefsPath();
+// The preferences file `o` names, or DefaultPrefsPath().
+inline std::string PrefsPathOf(const AppOptions& o) {
+  return o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath;
+}
+
+// --seed N, --prefs FILE, --content DIR, --help, --version.
+template <class Options>
+std::vector<Flag<Options>> AppFlags() {
+  return {
+      {"--seed", "N", "random seed, a whole number >= 0 (default: from the clock)",
+       [](Options& o, const std::string& v, std::string& problem) {
+         uint64_t seed = 0;
+         if (!ReadUnsigned(v, seed)) {
+           problem = "must be a whole number >= 0";
+           return false;
+         }
+         o.seed = seed;
+         return true;
+       }},
+      {"--prefs", "FILE", "preferences file (default: the user's data folder)",
+       [](Options& o, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+           problem = "needs a file name";
+           return false;
+         }
+         o.prefsPath = v;
+         return true;
+       }},
+      {"--content", "DIR", "content folder (default: found, see docs/install.md)",
+       [](Options& o, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+           problem = "needs a folder name";
+           return false;
+         }
+         o.contentDir = v;
+         return true;
+       }},
+      {"--help", nullptr, "print the flags and exit",
+       [](Options& o, const std::string&, std::string&) {
+         o.help = true;
+         return true;
+       }},
+      {"--version", nullptr, "print the version and exit",
+       [](Options& o, const std::string&, std::string&) {
+         o.version = true;
+         return true;
+       }},
+  };
+}
+
+// The shared rows followed by a host's own.
+template <class Options>
+std::vector<Flag<Options>> WithAppFlags(std::vector<Flag<Options>> own) {
+  std::vector<Flag<Options>> table = AppFlags<Options>();
+  table.insert(table.end(), own.begin(), own.end());
+  return table;
+}
+
+}  // namespace mp
