@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/sound_manager.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
@@ -32,8 +33,8 @@ void TileData::ChangeBlockColor() {
     if (p) p->startColor = targetColor;
   for (ParticleSystem* p : particleToActivate)
     if (p) p->gameObject()->SetActive(true);
-  // The rising combo sound (SoundManager::PlayComboIncreasingSound) is played here once the
-  // audio manager exists; it arrives with the game-state and audio issue (#4).
+  // One combo note per painted tile, a step higher each time (reset per colour).
+  if (SoundManager::instance) SoundManager::instance->PlayComboIncreasingSound();
   if (!tileRenderer) return;
   Material& m = tileRenderer->material;
   m.SetColor(targetColor);

@@ -269,15 +269,22 @@ void TileMaker::Start() {
   // 17. The first wanted colour.
   HighlightNextNeededColor();
 
-  // 18. The tutorial: every control closed now, step 0 a second later.
+  // 18. The tutorial: every control closed now, step 0 a second later, once nothing
+  // covers the board.
   if (tutorialActivated) {
     if (uiMergeHandler) uiMergeHandler->DisableButtonAndTutorial();
-    Invoke([this] { ActivateTutorial(); }, kTutorialDelay);
+    Invoke([this] { StartRoutine(OpenTutorialWhenSeen()); }, kTutorialDelay);
   }
 
   // 19. Report the level start.
   if (!prefs.HasKey(kLevelNumberKey)) prefs.SetInt(kLevelNumberKey, 1);
   e.sdk().ReportLevelStarted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)));
+}
+
+Task TileMaker::OpenTutorialWhenSeen() {
+  while (tutorialCover && tutorialCover->activeInHierarchy()) co_await NextFrame();
+  LogLine("Tutorial opens");
+  ActivateTutorial();
 }
 
 // ---- steps -----------------------------------------------------------------------------
@@ -383,6 +390,7 @@ void TileMaker::VisitFields(FieldVisitor& v) {
   v.Value("spinEaseType", spinEaseType);
   v.Value("loopEaseType", loopEaseType);
   v.Value("tutorialIndex", tutorialIndex);
+  v.Ref("tutorialCover", tutorialCover);
 }
 
 }  // namespace mp

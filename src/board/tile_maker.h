@@ -84,6 +84,9 @@ class TileMaker : public ComponentOf<TileMaker> {
   Ease spinEaseType = Ease::OutQuad;  // level-end show: scale-up and spin
   Ease loopEaseType = Ease::Linear;   // level-end show: bobbing
   int32_t tutorialIndex = 0;          // current tutorial step, 0..5
+  // Step 0 waits while this object is shown (the opponent search's panel over the board),
+  // so that the player's first painting is seen; null: step 0 opens after kTutorialDelay.
+  GameObject* tutorialCover = nullptr;
 
   // ---- operations --------------------------------------------------------------------
   // Pixel (x, y) of level `patternNumber`'s picture (y from the bottom) as 8-bit colour.
@@ -216,6 +219,8 @@ class TileMaker : public ComponentOf<TileMaker> {
   Task PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
                     std::vector<float> distances);
   Task CompletionWave();
+  // Step 0 at once, or in the first frame tutorialCover is hidden.
+  Task OpenTutorialWhenSeen();
   // The wanted region in board order with each tile's distance from `from` measured in the
   // board plane (`center`: `from` at the height of the region's first tile), in one pass
   // over the board. False (and nothing found) when no colour is wanted or no tile carries

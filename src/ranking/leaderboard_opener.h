@@ -1,6 +1,8 @@
 // Shows the leaderboard once the level has ended, won or lost: watches the game state and,
 // `delay` seconds after it first leaves Running for LevelComplete or GameOver, shows
 // `leaderboard` (whose RankUIManager then builds the list, after the rank change was drawn).
+// The leaderboard is shown at scale 0 and grows to 1 in the next frame, once its Start has
+// built the rows: its first drawn frame already holds the list.
 #pragma once
 
 #include "platform/component.h"
@@ -19,6 +21,9 @@ class LeaderboardOpener : public ComponentOf<LeaderboardOpener> {
 
   void Update() override;
   void VisitFields(FieldVisitor& v) override;
+
+ private:
+  bool revealing_ = false;  // shown at scale 0; grows to 1 in the next Update
 };
 
 }  // namespace mp

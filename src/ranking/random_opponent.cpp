@@ -7,6 +7,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/visuals.h"
+#include "ranking/rank_ui_manager.h"
 #include "ranking/set_opponent_info.h"
 
 namespace mp {
@@ -22,6 +23,13 @@ void ShowOnly(const std::vector<GameObject*>& objects, int32_t index) {
 }  // namespace
 
 void RandomOpponent::Start() {
+  // The player's own character, once a gift has given one, is the player's face.
+  const Prefs& prefs = engine().prefs();
+  if (prefs.HasKey(RankUIManager::kCharacterKey)) {
+    const int32_t character = prefs.GetInt(RankUIManager::kCharacterKey);
+    if (character >= 0 && static_cast<size_t>(character) < playerFaces.size())
+      ShowOnly(playerFaces, character);
+  }
   InvokeRepeating([this] { GenerateAIRandomFace(); }, 0.0, 0.1);
   StartRoutine(StartRandomTimer());
 }

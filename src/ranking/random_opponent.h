@@ -53,7 +53,8 @@ class RandomOpponent : public ComponentOf<RandomOpponent> {
   // A random player face, shown alone (no step of the search calls it).
   void GeneratePlayerRandomFace();
 
-  // Starts the 0.1 s flicker (first step at once) and the search.
+  // Shows the player's stored character ("PlayerCharacter", an index of playerFaces) when
+  // there is one, then starts the 0.1 s flicker (first step at once) and the search.
   void Start() override;
   void VisitFields(FieldVisitor& v) override;
 };

@@ -1,6 +1,7 @@
 // The rank reward after the scroll: a gift passed on the way up opens the gift panel and
-// hands out the next reward of the cycle (1 coins, 2 character, 3 coins). The rewards are
-// shown, not booked: the coin count is left alone.
+// hands out the next reward of the cycle (1 coins, 2 character, 3 coins). The coins are
+// shown here and booked by the animated coin group when they reach the counter
+// (RewardCoins); the character is stored at once ("PlayerCharacter") for the player's face.
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/prefs.h"
@@ -32,6 +33,7 @@ Task RankUIManager::CheckReward() {
     int32_t i = prefs.GetInt("PlayerRankReward");
     if (i == 2) {
       Show(RareCharacterRewardParent, true);
+      prefs.SetInt(kCharacterKey, rewardCharacter);
       engine().log().Write("Rank Reward : Character");
       i = 3;
       prefs.SetInt("PlayerRankReward", i);

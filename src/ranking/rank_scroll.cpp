@@ -37,6 +37,17 @@ Vec3& PositionOf(RectTransform* rect) { return rect->transform()->localPosition;
 
 }  // namespace
 
+// `seconds` of game time, resuming when a wait of Seconds(seconds) would (the routines'
+// phase of the frame it falls due in), or at once when a fast-forward starts.
+Task RankUIManager::Pause(double seconds) {
+  const double due = engine().time().time + seconds;
+  while (!fastForward_ && engine().time().time + 1e-9 < due) co_await NextFrame();
+}
+
+void RankUIManager::FastForward() {
+  if (scrolling_) fastForward_ = true;
+}
+
 Task RankUIManager::ScrollUpAnimation(int32_t change) { return Scroll(change, true); }
 
 Task RankUIManager::ScrollDownAnimation(int32_t change) { return Scroll(change, false); }
@@ -45,13 +56,14 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
   if (!playerRankInfo || !playerInfoPanel) co_return;
   // 1. Show the current rank for 2 s.
   playerRankInfo->SetPlayerRankAndName(playerRank, "You", nullptr);
-  co_await Seconds(2.0);
+  scrolling_ = true;
+  co_await Pause(2.0);
 
   // 2. The new rank is saved before anything moves.
   float speed = kStartSpeed;
   const int32_t playerTargetRank = playerRank + change;
   engine().prefs().SetInt("PlayerRank", playerTargetRank);
-  co_await EndOfFrame();
+  if (!fastForward_) co_await EndOfFrame();
 
   // 3. Lift the player's row towards (1.3, 1.3, 1), one tenth of the way per frame.
   Transform* player = playerInfoPanel->transform();
@@ -60,11 +72,11 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
     Vec3& s = player->localScale;
     s += (lifted - s) * 0.1f;
     if (1.3 - static_cast<double>(s.x) < 0.1) break;
-    co_await EndOfFrame();
+    if (!fastForward_) co_await EndOfFrame();
   }
   float timer = 0.0f;
   removedPanel = nullptr;
-  co_await EndOfFrame();
+  if (!fastForward_) co_await EndOfFrame();
 
   // 4. Scroll until the nearest row says the player has arrived.
   std::vector<RectTransform*>& farSide = climb ? UpperRectTransforms : LowerRectTransforms;
@@ -121,7 +133,7 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
                                       static_cast<float>(playerTargetRank - playerRank) * share);
     playerRankInfo->SetPlayerRankAndName(playerRank, "You", nullptr);
     removedPanel = nullptr;
-    co_await EndOfFrame();
+    if (!fastForward_) co_await EndOfFrame();
   }
 
   // 5. Arrival: the rows below will step one pitch down.
@@ -129,8 +141,8 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
   targetPositions.clear();
   for (RectTransform* rect : LowerRectTransforms)
     targetPositions.push_back(PositionOf(rect) - Vec3(0.0f, kPitch, 0.0f));
-  co_await Seconds(1.0);
-  co_await EndOfFrame();
+  co_await Pause(1.0);
+  if (!fastForward_) co_await EndOfFrame();
 
   // 6. Make room at 100 units per second.
   Vec3 targetPosition(0.0f);
@@ -151,10 +163,10 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
         targetPosition = PositionOf(LowerRectTransforms[0]) + Vec3(0.0f, kPitch, 0.0f);
       else
         targetPosition = player->localPosition;
-      co_await EndOfFrame();
+      if (!fastForward_) co_await EndOfFrame();
       break;
     }
-    co_await EndOfFrame();
+    if (!fastForward_) co_await EndOfFrame();
   }
 
   // 7. Settle into the gap and shrink back.
@@ -163,8 +175,10 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
     s += (Vec3(1.0f) - s) * 0.1f;
     player->localPosition += (targetPosition - player->localPosition) * 0.5f;
     if (s.x - 1.0f < 0.03f) break;
-    co_await EndOfFrame();
+    if (!fastForward_) co_await EndOfFrame();
   }
+  scrolling_ = false;
+  fastForward_ = false;
   StartRoutine(CheckReward());
   if (!climb) engine().log().Write("Continue");
 }

@@ -228,6 +228,7 @@ void RankUIManager::VisitFields(FieldVisitor& v) {
   v.Ref("GiftAnimationObject", GiftAnimationObject);
   v.Ref("AnimatedCoinParent", AnimatedCoinParent);
   v.Ref("coinRewardText", coinRewardText);
+  v.Value("rewardCharacter", rewardCharacter);
 }
 
 }  // namespace mp

@@ -39,6 +39,9 @@ class RankUIManager : public ComponentOf<RankUIManager> {
   static constexpr int32_t kGiftLimitAbove = 19999;
   static constexpr int32_t kGiftLimitBelow = 20000;
   static constexpr int32_t kCoinReward = 200;
+  // The player's own character, once a gift has given one: the index of the player face
+  // the versus panel shows (RandomOpponent).
+  static constexpr const char* kCharacterKey = "PlayerCharacter";
   static const std::array<const char*, 66> kRandomNames;
 
   // Each one stores itself here when created; cleared when it goes.
@@ -79,6 +82,7 @@ class RankUIManager : public ComponentOf<RankUIManager> {
   GameObject* GiftAnimationObject = nullptr;
   GameObject* AnimatedCoinParent = nullptr;
   Text* coinRewardText = nullptr;
+  int32_t rewardCharacter = 0;  // the character a gift gives: stored as "PlayerCharacter"
 
   // ---- list (rows) ---------------------------------------------------------------------
   // Whether `rank` is a multiple of GiftInterval (0 and negative multiples included).
@@ -101,6 +105,11 @@ class RankUIManager : public ComponentOf<RankUIManager> {
 
   // ---- scroll (updateRank: the change of the rank number, negative for a climb) ---------
   Task ScrollUpAnimation(int32_t updateRank);
+  // A tap on the board while it scrolls: the rest of the scroll (its pauses included) runs
+  // at once, step for step as it would have run frame by frame, so it ends on the same rank,
+  // rows, gifts and stored values; the reward then shows as usual. Nothing outside a scroll.
+  void FastForward();
+  bool scrolling() const { return scrolling_; }
   Task ScrollDownAnimation(int32_t updateRank);
 
   // ---- reward --------------------------------------------------------------------------
@@ -115,6 +124,9 @@ class RankUIManager : public ComponentOf<RankUIManager> {
 
  private:
   Task Scroll(int32_t updateRank, bool climb);
+  Task Pause(double seconds);
+  bool scrolling_ = false;
+  bool fastForward_ = false;
 };
 
 }  // namespace mp

@@ -27,6 +27,9 @@ constexpr Color kButtonOff{0.72f, 0.72f, 0.76f, 1.0f};
 constexpr Color kCoinColor{1.0f, 0.80f, 0.22f, 1.0f};
 constexpr Color kTransitionColor{0.96f, 0.93f, 0.88f, 1.0f};
 constexpr int kTransitionSortingOrder = 100;  // in front of every other canvas
+// The coin counter stays in view over the leaderboard (order 60, its player row 61): the
+// rank reward's coins fly into it.
+constexpr int kCoinCounterSortingOrder = 65;
 
 UiImage* AddImage(GameObject* o, Color color, bool raycastTarget) {
   auto* image = o->AddComponent<UiImage>();
@@ -126,10 +129,12 @@ void BuildHudPart(GameSceneParts& parts) {
   // Coin counter, top right.
   GameObject* coins = UiObject(scene, "Coins", hud->transform(), Vec2(1.0f, 1.0f),
                                Vec2(-170.0f, -90.0f), Vec2(280.0f, 100.0f));
+  coins->AddComponent<Canvas>()->sortingOrder = kCoinCounterSortingOrder;
   AddImage(coins, kPanelColor, false);
-  AddImage(UiObject(scene, "CoinIcon", coins->transform(), Vec2(0.0f, 0.5f), Vec2(55.0f, 0.0f),
-                    Vec2(70.0f, 70.0f)),
-           kCoinColor, false);
+  GameObject* coinIcon = UiObject(scene, "CoinIcon", coins->transform(), Vec2(0.0f, 0.5f),
+                                  Vec2(55.0f, 0.0f), Vec2(70.0f, 70.0f));
+  AddImage(coinIcon, kCoinColor, false);
+  parts.coinIcon = coinIcon->transform();
   ui->coinText = UiText(scene, "CoinText", coins->transform(), Vec2(0.5f), Vec2(35.0f, 0.0f),
                         Vec2(180.0f, 90.0f), 60.0f);
   auto* pulse = ui->coinText->gameObject()->AddComponent<AnimationPlayer>();

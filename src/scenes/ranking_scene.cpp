@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "board/tile_maker.h"
 #include "flow/game_manager.h"
 #include "platform/animation.h"
 #include "platform/button.h"
@@ -27,6 +28,7 @@
 #include "ranking/player_rank_info.h"
 #include "ranking/random_opponent.h"
 #include "ranking/rank_ui_manager.h"
+#include "ranking/reward_coins.h"
 #include "ranking/set_opponent_info.h"
 #include "scenes/scene_parts.h"
 
@@ -36,7 +38,11 @@ namespace {
 
 constexpr int kVersusSortingOrder = 50;       // over the board, the grid and the HUD
 constexpr int kLeaderboardSortingOrder = 60;  // over the level-end panels
+constexpr int kConfirmSortingOrder = 70;      // the give-up question, over everything but
+                                              // the screen transition
 constexpr int kFaceCount = 6;                 // 0..2 male, 3..5 female
+// The character a gift gives: a seventh player face, shown by the versus panel once owned.
+constexpr int kRareCharacter = kFaceCount;
 constexpr Color kPanelColor{0.16f, 0.18f, 0.28f, 0.96f};
 // The leaderboard covers the finished level completely: through a see-through cover the
 // level-end panel's text showed between the rows.
@@ -48,6 +54,9 @@ constexpr Color kGiftTakenColor{0.70f, 0.70f, 0.74f, 1.0f};
 constexpr Color kButtonColor{0.42f, 0.78f, 0.46f, 1.0f};
 constexpr Color kCoinColor{1.0f, 0.80f, 0.22f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kInkColor{0.2f, 0.2f, 0.3f, 1.0f};
+constexpr Color kDimColor{0.05f, 0.06f, 0.12f, 0.6f};
+constexpr Color kDangerColor{0.92f, 0.36f, 0.36f, 1.0f};
 constexpr Vec2 kRowSize{760.0f, 46.0f};
 
 UiImage* AddImage(GameObject* o, Color color, bool raycastTarget) {
@@ -185,7 +194,7 @@ AnimationClip LoopClip(const char* name, std::vector<Keyframe<Vec3>> scale,
   return clip;
 }
 
-void BuildVersusPanel(Scene& scene, Transform* root) {
+GameObject* BuildVersusPanel(Scene& scene, Transform* root) {
   // Over the board, clear of the merge grid; it lets pointer rays through, so the grid's
   // buy buttons and tutorial work while the search runs.
   GameObject* panel = UiObject(scene, "VSPanel", root, Vec2(0.5f, 1.0f), Vec2(0.0f, -620.0f),
@@ -201,7 +210,7 @@ void BuildVersusPanel(Scene& scene, Transform* root) {
       UiObject(scene, "You", panel->transform(), Vec2(0.5f), Vec2(-80.0f, 290.0f), Vec2(300.0f));
   AddImage(you, kCardColor, false);
   Label(scene, "Name", you->transform(), Vec2(270.0f, 0.0f), Vec2(200.0f, 70.0f), 56.0f, "You");
-  for (int i = 0; i < kFaceCount; ++i) {
+  for (int i = 0; i <= kRareCharacter; ++i) {
     GameObject* face = Face(scene, "PlayerFace" + std::to_string(i), you->transform(), i, 260.0f);
     face->SetActive(i == 0);
     search->playerFaces.push_back(face);
@@ -218,6 +227,39 @@ void BuildVersusPanel(Scene& scene, Transform* root) {
                                    Vec2(600.0f, 80.0f), 60.0f, "");
   search->searchingText = Label(scene, "Searching", panel->transform(), Vec2(0.0f, -500.0f),
                                 Vec2(900.0f, 80.0f), 56.0f, "SEARCHING OPPONENT...");
+  return panel;
+}
+
+// "Give up?": a dimmed screen (it takes every press, so nothing behind it reacts) with the
+// question, GIVE UP (GameManager::GameOver) and KEEP PLAYING (closes it).
+GameObject* BuildGiveUpConfirm(Scene& scene, Transform* parent) {
+  GameObject* dim = scene.CreateObject("GiveUpConfirm", parent);
+  dim->AddComponent<RectTransform>()->Stretch();
+  dim->AddComponent<Canvas>()->sortingOrder = kConfirmSortingOrder;
+  AddImage(dim, kDimColor, true);
+  GameObject* panel = UiObject(scene, "Panel", dim->transform(), Vec2(0.5f), Vec2(0.0f, 100.0f),
+                               Vec2(760.0f, 460.0f));
+  AddImage(panel, kCardColor, true);
+  Label(scene, "Question", panel->transform(), Vec2(0.0f, 120.0f), Vec2(700.0f, 100.0f), 64.0f,
+        "Give up this match?", kInkColor);
+  Label(scene, "Note", panel->transform(), Vec2(0.0f, 30.0f), Vec2(700.0f, 60.0f), 36.0f,
+        "It counts as lost.", kInkColor);
+  GameObject* yes = UiObject(scene, "YesButton", panel->transform(), Vec2(0.5f),
+                             Vec2(-175.0f, -130.0f), Vec2(320.0f, 110.0f));
+  auto* yesButton = yes->AddComponent<Button>();
+  yesButton->targetGraphic = AddImage(yes, kDangerColor, true);
+  yesButton->onClick = [dim] {
+    dim->SetActive(false);
+    if (GameManager::instance) GameManager::instance->GameOver();
+  };
+  Label(scene, "Label", yes->transform(), Vec2(0.0f), Vec2(320.0f, 110.0f), 44.0f, "GIVE UP");
+  GameObject* no = UiObject(scene, "NoButton", panel->transform(), Vec2(0.5f),
+                            Vec2(175.0f, -130.0f), Vec2(320.0f, 110.0f));
+  auto* noButton = no->AddComponent<Button>();
+  noButton->targetGraphic = AddImage(no, kButtonColor, true);
+  noButton->onClick = [dim] { dim->SetActive(false); };
+  Label(scene, "Label", no->transform(), Vec2(0.0f), Vec2(320.0f, 110.0f), 40.0f, "KEEP PLAYING");
+  return Hidden(dim);
 }
 
 void BuildOpponentInfo(Scene& scene, Transform* root) {
@@ -234,19 +276,30 @@ void BuildOpponentInfo(Scene& scene, Transform* root) {
         Hidden(Face(scene, "Face" + std::to_string(i), faces->transform(), i, 110.0f)));
   info->opponentNameTextInGame = UiText(scene, "Name", panel->transform(), Vec2(0.5f),
                                         Vec2(70.0f, 25.0f), Vec2(170.0f, 60.0f), 36.0f);
-  // Giving up ends the level as lost, which leads to the leaderboard like any level's end.
-  ActionButton(scene, "GiveUpButton", panel->transform(), Vec2(70.0f, -40.0f), Vec2(150.0f, 50.0f),
-               "Give up", &GameManager::GameOver);
+  // Giving up asks first; yes ends the level as lost, which leads to the leaderboard like
+  // any level's end.
+  GameObject* confirm = BuildGiveUpConfirm(scene, holder->transform());
+  GameObject* giveUp = UiObject(scene, "GiveUpButton", panel->transform(), Vec2(0.5f),
+                                Vec2(70.0f, -40.0f), Vec2(150.0f, 50.0f));
+  auto* button = giveUp->AddComponent<Button>();
+  button->targetGraphic = AddImage(giveUp, kButtonColor, true);
+  button->onClick = [confirm] { confirm->SetActive(true); };
+  Label(scene, "Label", giveUp->transform(), Vec2(0.0f), Vec2(150.0f, 50.0f), 25.0f, "Give up");
   info->OpponentInfoPanelInGame = Hidden(panel);
 }
 
-GameObject* BuildLeaderboard(Scene& scene, Transform* root) {
+GameObject* BuildLeaderboard(Scene& scene, Transform* root, Transform* coinCounter) {
   GameObject* board = scene.CreateObject("Leaderboard", root);
   board->AddComponent<RectTransform>()->Stretch();
   board->AddComponent<Canvas>()->sortingOrder = kLeaderboardSortingOrder;
   AddImage(board, kLeaderboardColor, true);
   auto* rank = board->AddComponent<RankUIManager>();
+  // A tap anywhere on the board while it climbs or falls runs the rest of the scroll at once.
+  auto* skip = board->AddComponent<Button>();
+  skip->transition = Button::Transition::None;
+  skip->onClick = [rank] { rank->FastForward(); };
   rank->giftedLeaderboard = true;
+  rank->rewardCharacter = kRareCharacter;
   rank->GiftInterval = 200;
   rank->AllFlags = DrawnFlags();
 
@@ -289,7 +342,7 @@ GameObject* BuildLeaderboard(Scene& scene, Transform* root) {
   rank->GiftAnimationObject = Hidden(box);
   GameObject* character =
       UiObject(scene, "Character", gift->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f));
-  Face(scene, "Face", character->transform(), 4, 260.0f);
+  Face(scene, "Face", character->transform(), kRareCharacter, 260.0f);
   Label(scene, "Caption", character->transform(), Vec2(0.0f, -190.0f), Vec2(700.0f, 70.0f), 54.0f,
         "RARE CHARACTER!");
   rank->RareCharacterRewardParent = Hidden(character);
@@ -300,18 +353,17 @@ GameObject* BuildLeaderboard(Scene& scene, Transform* root) {
   rank->coinRewardText = Label(scene, "CoinRewardText", coins->transform(), Vec2(0.0f, -110.0f),
                                Vec2(400.0f, 90.0f), 72.0f, "");
   rank->CoinRewardParent = Hidden(coins);
+  // The reward's coins fly to the coin counter and book the reward when they reach it.
   GameObject* flying = UiObject(scene, "AnimatedCoins", gift->transform(), Vec2(0.5f),
-                                Vec2(0.0f, 150.0f), Vec2(400.0f, 100.0f));
+                                Vec2(0.0f, 40.0f), Vec2(400.0f, 100.0f));
+  auto* flight = flying->AddComponent<RewardCoins>();
+  flight->coins = RankUIManager::kCoinReward;
+  flight->target = coinCounter;
   for (int i = 0; i < 5; ++i) {
     GameObject* coin = UiObject(scene, ("Coin" + std::to_string(i)).c_str(), flying->transform(),
                                 Vec2(0.5f), Vec2(-160.0f + 80.0f * i, 0.0f), Vec2(50.0f));
     AddImage(coin, kCoinColor, false);
-    auto* rise = coin->AddComponent<AnimationPlayer>();
-    const Vec2 start(-160.0f + 80.0f * i, 0.0f);
-    rise->AddClip(LoopClip("Rise", {},
-                           {{0.0f, start}, {0.6f + 0.1f * i, start + Vec2(0.0f, 120.0f)}},
-                           0.6f + 0.1f * i));
-    rise->defaultClip = "Rise";
+    flight->flyingCoins.push_back(coin->transform());
   }
   rank->AnimatedCoinParent = Hidden(flying);
   rank->GiftPanel = Hidden(gift);
@@ -330,8 +382,11 @@ void BuildRankingPart(GameSceneParts& parts) {
   GameObject* root = scene.CreateObject("Ranking", parts.canvas);
   root->AddComponent<RectTransform>()->Stretch();
   BuildOpponentInfo(scene, root->transform());
-  GameObject* leaderboard = BuildLeaderboard(scene, root->transform());
-  BuildVersusPanel(scene, root->transform());
+  GameObject* leaderboard = BuildLeaderboard(scene, root->transform(), parts.coinIcon);
+  GameObject* versus = BuildVersusPanel(scene, root->transform());
+  // The tutorial's first step waits until the search has left the board, so the player's
+  // first painting is seen.
+  if (parts.tileMaker) parts.tileMaker->tutorialCover = versus;
   auto* opener = root->AddComponent<LeaderboardOpener>();
   opener->leaderboard = leaderboard;
 }

@@ -33,6 +33,7 @@ struct GameSceneParts {
   GameObject* coinTarget = nullptr;        // "CoinTarget", the board's coin-target marker
   Transform* canvas = nullptr;             // "Canvas", the screen-space canvas
   UIManager* uiManager = nullptr;          // set by the hud part
+  Transform* coinIcon = nullptr;           // the counter's coin, set by the hud part
   UIMergeHandler* mergeHandler = nullptr;  // set by the grid part
 };
 

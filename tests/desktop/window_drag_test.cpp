@@ -75,9 +75,11 @@ constexpr int kAttempts = 2;  // a run lost to a slow machine is tried once more
   s += "w=$(timeout 60 xdotool search --sync --onlyvisible --name '^Merge Paint$' | head -n 1)\n";
   s += "if [ -z \"$w\" ]; then echo 'no game window appeared'; kill $game; wait $game; exit 3; "
        "fi\n";
-  // The board shows, and one second later the tutorial opens its first step.
+  // The board shows, and once the opponent search has left it the tutorial opens its
+  // first step.
   waitFor("SDK level started 1", 60);
-  s += "sleep 3\n";
+  waitFor("Tutorial opens", 60);
+  s += "sleep 1\n";
   s += "x() { xdotool \"$@\"; sleep 1; }\n";
   // A drag in small steps from one reference point to another.
   auto drag = [&s](int x0, int y0, int x1, int y1) {

@@ -20,7 +20,11 @@ TEST(TutorialLevel, SixStepsByPointerAloneFinishThePictureAndStoreTheTutorial) {
     return game.grid->canControl;
   };
 
+  // Step 0 opens once the opponent search has left the board (2.9 to 3.9 s).
   game.StepSeconds(1.1);
+  EXPECT_FALSE(game.grid->handWithAnimations[0]->activeSelf());
+  while (game.Find("Canvas/Ranking/VSPanel")->activeSelf() && game.now() < 5.0) game.Step();
+  game.Step();
   EXPECT_TRUE(game.grid->handWithAnimations[0]->activeSelf());
   game.Tap(game.ButtonPoint(1));  // closed: nothing
   EXPECT_EQ(game.Cell(0)->colorNumber, 0);

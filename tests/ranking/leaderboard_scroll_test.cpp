@@ -147,5 +147,92 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardTiming{"character", 2, 256 + 1, "Rank Reward : Character"},
                       RewardTiming{"coins", 0, 320 + 1, "Rank Reward : Coin"}));
 
+// A tap during the scroll runs the rest of it at once: it ends where the frame-by-frame
+// scroll ends, with the same rows, gifts, rewards and stored values, only sooner.
+namespace fast_forward {
+
+struct Board : LeaderboardFixture {
+  void TestBody() override {}
+  struct Outcome {
+    int frames = -1;
+    std::string order;
+    int32_t shownRank = 0;
+    bool giftMarker = false;
+    std::string prefs;
+  };
+  Outcome Run(const LeaderboardSetup& setup, double tapAt) {
+    Open(setup);
+    Outcome out;
+    int frames = 0;
+    if (tapAt >= 0.0) {
+      while (engine.time().time < tapAt) {
+        engine.Step(kFrame);
+        ++frames;
+      }
+      EXPECT_TRUE(board->scrolling());
+      board->FastForward();
+    }
+    const int rest = RunToNextMatch();
+    out.frames = rest < 0 ? -1 : frames + rest;
+    out.order = Order();
+    out.shownRank = board->playerRank;
+    out.giftMarker = giftIcon->activeSelf();
+    for (const char* key : {"PlayerRank", "lastRewardedRank", "PlayerRankReward"})
+      out.prefs +=
+          std::string(key) + "=" +
+          (engine.prefs().HasKey(key) ? std::to_string(engine.prefs().GetInt(key)) : "none") + " ";
+    return out;
+  }
+};
+
+TEST(LeaderboardFastForward, ATapDuringTheScrollEndsItAtOnceWithTheSameRanksRewardsAndKeys) {
+  struct Case {
+    const char* what;
+    LeaderboardSetup setup;
+    double tapAt;  // game seconds after opening
+  };
+  const Case cases[] = {
+      {"a climb past a gift, tapped in the first pause",
+       {.storedRank = 19850, .storedLastRewarded = 19850, .change = 119},
+       1.0},
+      {"a climb past a gift, tapped while the rows stream",
+       {.storedRank = 19850, .storedLastRewarded = 19850, .change = 119},
+       3.5},
+      {"a long climb past two gifts",
+       {.storedRank = 19610, .storedLastRewarded = 19610, .change = 215},
+       4.0},
+      {"a fall", {.storedRank = 19799, .storedLastRewarded = 19799, .change = -120}, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board played, skipped;
+    const Board::Outcome full = played.Run(c.setup, -1.0);
+    const Board::Outcome fast = skipped.Run(c.setup, c.tapAt);
+    ASSERT_GT(full.frames, 0);
+    ASSERT_GT(fast.frames, 0);
+    EXPECT_LT(fast.frames, full.frames);
+    EXPECT_EQ(fast.order, full.order);
+    EXPECT_EQ(fast.shownRank, full.shownRank);
+    EXPECT_EQ(fast.giftMarker, full.giftMarker);
+    EXPECT_EQ(fast.prefs, full.prefs);
+    EXPECT_EQ(skipped.engine.log().Count("Rank Reward"), played.engine.log().Count("Rank Reward"));
+  }
+}
+
+TEST(LeaderboardFastForward, ATapAfterTheScrollChangesNothing) {
+  Board board;
+  board.Open({.storedRank = 19810, .storedLastRewarded = 19810, .change = 9});
+  ASSERT_GT(board.RunToScrollEnd(), 0);
+  for (int i = 0; i < 3; ++i) board.engine.Step(kFrame);
+  EXPECT_FALSE(board.board->scrolling());
+  const std::string order = board.Order();
+  board.board->FastForward();
+  ASSERT_GT(board.RunToNextMatch(), 0);
+  EXPECT_EQ(board.Order(), order);
+  EXPECT_EQ(board.engine.prefs().GetInt("PlayerRank"), 19801);
+}
+
+}  // namespace fast_forward
+
 }  // namespace
 }  // namespace mp::testing
