@@ -254,7 +254,8 @@ class DesktopSession : public HostIo {
           // set state.
           const bool steps = c.op == ScriptOp::Down || c.op == ScriptOp::Move ||
                              c.op == ScriptOp::Up || c.op == ScriptOp::Tap ||
-                             c.op == ScriptOp::Drag;
+                             c.op == ScriptOp::Drag || c.op == ScriptOp::Pinch ||
+                             c.op == ScriptOp::Wheel || c.op == ScriptOp::DoubleTap;
           Driver::Result r = Driver::Result::Continue;
           if (steps) {
             ScriptedFrame([&] { r = driver.Run(c); });

@@ -1,10 +1,13 @@
 #include "driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "expect.h"
+#include "layout_report.h"
 #include "object_dump.h"
 #include "platform/engine.h"
 #include "screen_point.h"
@@ -113,10 +116,54 @@ Driver::Result Driver::Run(const ScriptCommand& c) {
     case ScriptOp::Screenshot:
       out_ << "screenshot " << a0 << ": skipped (the headless host draws nothing)\n";
       return Result::Continue;
+    case ScriptOp::Layout: {
+      Scene* scene = engine_.scene();
+      if (!scene) return Fail(c, "layout failed: no scene is loaded");
+      out_ << JsonLine(LayoutReport(*scene)) << '\n';
+      return Result::Continue;
+    }
+    case ScriptOp::Pinch:
+      return Pinch(Vec2(c.x, c.y), static_cast<float>(c.z));
+    case ScriptOp::Wheel:
+      // The mouse moves there (a wheel turns under the pointer), then one frame.
+      pointer_ = Vec2(c.x, c.y);
+      engine_.input().SetPointer(pointer_, held_);
+      engine_.input().AddWheel(pointer_, static_cast<float>(c.z));
+      engine_.Step(dt_);
+      return Result::Continue;
+    case ScriptOp::DoubleTap: {
+      const Vec2 p(c.x, c.y);
+      Pointer(p, true);
+      Pointer(p, false);
+      Pointer(p, true);
+      return Pointer(p, false);
+    }
     case ScriptOp::Quit:
       return Result::Quit;
   }
   return Fail(c, "unknown command");
+}
+
+// Two fingers on either side of the centre (the primary on the left), one frame; they spread
+// or close in kPinchSteps frames, each changing their distance by the same factor, until it
+// is `scale` times the first; then both lift, one frame.
+Driver::Result Driver::Pinch(Vec2 centre, float scale) {
+  Input& input = engine_.input();
+  const Vec2 screen = input.screenSize();
+  const float start = kPinchStartSpread * std::min(screen.x, screen.y);
+  auto place = [&](float distance, bool held) {
+    const Vec2 half(distance * 0.5f, 0.0f);
+    pointer_ = centre - half;
+    held_ = held;
+    input.SetPointer(pointer_, held);
+    input.SetSecondPointer(centre + half, held);
+    engine_.Step(dt_);
+  };
+  place(start, true);
+  for (int i = 1; i <= kPinchSteps; ++i)
+    place(start * std::pow(scale, static_cast<float>(i) / kPinchSteps), true);
+  place(start * scale, false);
+  return Result::Continue;
 }
 
 Driver::Result Driver::Dump(const ScriptCommand& c) {

@@ -48,12 +48,16 @@ class Driver {
   // a microsecond of the target counts as reaching it). Returns the frames stepped.
   int64_t StepSeconds(double seconds);
 
-  static constexpr int kDragSteps = 8;  // frames of movement between press and release
+  static constexpr int kDragSteps = 8;   // frames of movement between press and release
+  static constexpr int kPinchSteps = 8;  // frames of pinching between press and release
+  // The pinch's fingers start this part of the screen's smaller side apart.
+  static constexpr float kPinchStartSpread = 0.2f;
 
  private:
   Result Fail(const ScriptCommand& command, const std::string& message);
   GameObject* Resolve(const std::string& path, std::string& error) const;
   Result Pointer(Vec2 point, bool held);
+  Result Pinch(Vec2 centre, float scale);
   Result Expect(const ScriptCommand& command);
   Result ExpectPref(const ScriptCommand& command);
   Result Dump(const ScriptCommand& command);

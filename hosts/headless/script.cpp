@@ -18,6 +18,8 @@ enum class Arg {
   Seconds,  // a number >= 0 (stored in `x`)
   X,        // a number (stored in `x`)
   Y,        // a number (stored in `y`)
+  Scale,    // a number > 0 (stored in `z`)
+  Steps,    // a number (stored in `z`)
   Text,     // the rest of the line, not empty unless quoted ("") (last only)
   OptText,  // the rest of the line, may be empty (last only)
 };
@@ -46,6 +48,10 @@ const std::vector<CommandRule>& Commands() {
       {"expect-log", ScriptOp::ExpectLog, {Arg::Text}, "TEXT"},
       {"expect-pref", ScriptOp::ExpectPref, {Arg::Word, Arg::Text}, "KEY VALUE"},
       {"screenshot", ScriptOp::Screenshot, {Arg::Text}, "FILE"},
+      {"layout", ScriptOp::Layout, {}, ""},
+      {"pinch", ScriptOp::Pinch, {Arg::X, Arg::Y, Arg::Scale}, "X Y SCALE"},
+      {"wheel", ScriptOp::Wheel, {Arg::X, Arg::Y, Arg::Steps}, "X Y STEPS"},
+      {"double-tap", ScriptOp::DoubleTap, {Arg::X, Arg::Y}, "X Y"},
       {"quit", ScriptOp::Quit, {}, ""},
   };
   return table;
@@ -212,6 +218,13 @@ bool ParseScriptLine(std::string_view text, int lineNumber, ScriptCommand& out, 
         break;
       case Arg::Y:
         if (!ParseDouble(word, cmd.y)) return fail("Y must be a number, got " + Quoted(word));
+        break;
+      case Arg::Scale:
+        if (!ParseDouble(word, cmd.z) || cmd.z <= 0)
+          return fail("SCALE must be a number > 0, got " + Quoted(word));
+        break;
+      case Arg::Steps:
+        if (!ParseDouble(word, cmd.z)) return fail("STEPS must be a number, got " + Quoted(word));
         break;
       default:
         break;

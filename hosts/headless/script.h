@@ -32,6 +32,10 @@ enum class ScriptOp {
   ExpectLog,   // expect-log TEXT
   ExpectPref,  // expect-pref KEY VALUE
   Screenshot,  // screenshot FILE
+  Layout,      // layout
+  Pinch,       // pinch X Y SCALE
+  Wheel,       // wheel X Y STEPS
+  DoubleTap,   // double-tap X Y
   Quit,        // quit
 };
 
@@ -40,7 +44,8 @@ struct ScriptCommand {
   int line = 0;                   // 1-based line number in the script
   std::vector<std::string> args;  // the words as written (quotes removed)
   int64_t count = 0;              // frames: N; pref: INT
-  double x = 0.0, y = 0.0;        // down/move/up: the point; seconds: S in x
+  double x = 0.0, y = 0.0;        // down/move/up/pinch/wheel/double-tap: the point; seconds: S in x
+  double z = 0.0;                 // pinch: SCALE; wheel: STEPS
 };
 
 // The command's name as written in scripts ("pref-str").

@@ -15,6 +15,7 @@
 #include "board/paint_ball.h"
 #include "board/tile_data.h"
 #include "board/tile_maker.h"
+#include "flow/camera_fit_board.h"
 #include "flow/game_manager.h"
 #include "flow/sound_manager.h"
 #include "flow/ui_manager.h"
@@ -299,7 +300,11 @@ void TileMaker::CheckForLevelComplete() {
                static_cast<size_t>(next) < levelDatas.size() && next >= 0 ? next : 0);
 
   if (uiMergeHandler) uiMergeHandler->OnLevelComplete();
-  if (mainCamera) {
+  if (BoardCamera::instance) {
+    // The board camera frames the picture (at its showcase scale) in the room the grid left.
+    BoardCamera::instance->showcaseScale = scaleFactor;
+    BoardCamera::instance->FrameLevelEnd(kCameraMoveDuration);
+  } else if (mainCamera) {
     Transform* cam = mainCamera->transform();
     tween::LocalMoveZ(cam, cam->position().z + kCameraPullBack, kCameraMoveDuration);
   }

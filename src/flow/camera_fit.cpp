@@ -22,8 +22,9 @@ float CameraFOVAdjuster::FittedFOV(float currentFOV, float aspect) const {
   const float fov = targetFOV - targetFOV * (kReferenceAspect - aspect) * t;
   // Written out rather than std::clamp, which needs minFOV <= maxFOV: a scene with the bounds
   // swapped gets minFOV below it, else maxFOV above it.
-  if (fov < minFOV) return minFOV;
-  return fov > maxFOV ? maxFOV : fov;
+  float fitted = fov < minFOV ? minFOV : (fov > maxFOV ? maxFOV : fov);
+  if (ceilingFOV > 0.0f && fitted > ceilingFOV) fitted = ceilingFOV;
+  return fitted;
 }
 
 float CameraFOVAdjuster::TargetKeeping(float startFOV, float aspect) const {
@@ -60,6 +61,7 @@ void CameraFOVAdjuster::VisitFields(FieldVisitor& v) {
   v.Value("maxFOV", maxFOV);
   v.Value("followScreen", followScreen);
   v.Value("framedAspect", framedAspect);
+  v.Value("ceilingFOV", ceilingFOV);
   v.Value("fitted", fitted_);
   v.Value("startFOV", startFOV_);
 }

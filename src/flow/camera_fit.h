@@ -35,10 +35,12 @@ class CameraFOVAdjuster : public ComponentOf<CameraFOVAdjuster> {
   float maxFOV = 90.0f;          // degrees: upper bound, and the high end of the weighting
   bool followScreen = false;     // refit whenever the screen changes shape
   float framedAspect = 0.0f;     // > 0: derive targetFOV so this aspect keeps the start FOV
+  float ceilingFOV = 0.0f;       // > 0: the fitted view is never wider (applied last)
 
   // The fitted field of view, all in 32-bit floats: with t the place of currentFOV within
   // minFOV..maxFOV (clamped to 0..1; 0 when the two are equal), targetFOV - targetFOV *
-  // (0.45 - aspect) * t, clamped to minFOV..maxFOV. Wider screens widen the view.
+  // (0.45 - aspect) * t, clamped to minFOV..maxFOV, then to at most ceilingFOV when that is
+  // set. Wider screens widen the view.
   float FittedFOV(float currentFOV, float aspect) const;
   // The targetFOV for which FittedFOV(startFOV, aspect) gives startFOV back (before the
   // clamp): startFOV / (1 - (0.45 - aspect) * t), t weighed as in FittedFOV.

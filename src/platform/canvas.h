@@ -5,6 +5,9 @@
 // matching width and height half and half (the geometric mean of the two ratios, so the
 // reference screen gives 1, a 540 x 960 screen gives 0.5 and a wider screen sits between
 // its width and height ratios). matchWidthOrHeight = 0 matches the width only, 1 the height.
+// With `expand` the canvas instead takes the smaller of the two ratios, so the whole reference
+// rectangle always fits on the screen and the canvas grows beyond it along the screen's longer
+// side (a 1080 x 2520 screen gives a 1080 x 2520 canvas, 1920 x 1080 one of 3413 x 1920).
 //
 // Screen points are pixels with the origin at the bottom-left. Like the overlay canvases of
 // common engines, the canvas object's Transform is placed at the screen's centre with a
@@ -33,6 +36,7 @@ class Canvas final : public ComponentOf<Canvas> {
   int32_t sortingOrder = 0;  // higher is drawn later, in front, and hit first
   Vec2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.5f;  // 0 width, 1 height; blended in log space
+  bool expand = false;              // true: the smaller ratio (matchWidthOrHeight unused)
 
   // Screen pixels per canvas unit for a screen of `screen` pixels.
   float ScaleFactor(Vec2 screen) const;

@@ -190,6 +190,7 @@ float Canvas::ScaleFactor(Vec2 screen) const {
   if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f ||
       referenceResolution.y <= 0.0f)
     return 1.0f;
+  if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   float w = std::log2(screen.x / referenceResolution.x);
   float h = std::log2(screen.y / referenceResolution.y);
   float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
@@ -218,6 +219,7 @@ void Canvas::VisitFields(FieldVisitor& v) {
   v.Value("sortingOrder", sortingOrder);
   v.Value("referenceResolution", referenceResolution);
   v.Value("matchWidthOrHeight", matchWidthOrHeight);
+  v.Value("expand", expand);
 }
 
 Rect UiPlacement::screenRect() const {

@@ -10,10 +10,13 @@
 #include "board/tile_data.h"
 #include "board/tile_maker.h"
 #include "flow/camera_fit.h"
+#include "flow/camera_fit_board.h"
 #include "flow/level_loader.h"
+#include "flow/screen_layout.h"
 #include "flow/ui_manager.h"
 #include "merge_grid/ui_merge_handler.h"
 #include "platform/game_object.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/visuals.h"
@@ -47,6 +50,12 @@ constexpr Color kCoinColorDim{0.85f, 0.58f, 0.10f, 1.0f};
 constexpr float kFramedAspect = 9.0f / 16.0f;
 constexpr float kFitMinFOV = 1.0f;
 constexpr float kFitMaxFOV = 179.0f;
+// The fit's widening is kept up to this view; wider shapes keep it and the board camera
+// stands further back instead (the fit alone reaches 179 degrees on a landscape screen, where
+// a big board is not drawn at all, and views past this show the outer tiles' sides more than
+// their tops).
+constexpr float kFitCeilingFOV = 140.0f;
+constexpr int kCoinTargetLayer = 8;  // the coin-target plane's layer (hud_scene.cpp)
 constexpr Color kWinEmojiColor{1.0f, 0.84f, 0.30f, 1.0f};
 constexpr Color kLoseEmojiColor{0.62f, 0.74f, 0.95f, 1.0f};
 
@@ -70,7 +79,36 @@ void AddCameraFit(Camera* camera) {
   fit->minFOV = kFitMinFOV;
   fit->maxFOV = kFitMaxFOV;
   fit->framedAspect = kFramedAspect;
+  fit->ceilingFOV = kFitCeilingFOV;
   fit->followScreen = true;
+}
+
+// The screen layout on the canvas and the board camera beside the fit, wired to the parts
+// they read: the grid, the top band of the heads-up display, the coin target and its plane.
+void AddLayoutAndBoardCamera(Scene& scene, const GameSceneParts& parts) {
+  GameObject* canvas = parts.canvas->gameObject();
+  auto rect = [&scene](const char* path) {
+    GameObject* o = scene.Find(path);
+    return o ? o->GetComponent<RectTransform>() : nullptr;
+  };
+  auto* layout = canvas->AddComponent<ScreenLayout>();
+  layout->canvas = canvas->GetComponent<Canvas>();
+  layout->grid = rect("Canvas/MergeGrid");
+  for (const char* path : {"Canvas/HUD/Coins", "Canvas/HUD/Settings", "Canvas/HUD/GuidePanel",
+                           "Canvas/HUD/GuidePanel/GuideName", "Canvas/Ranking/OpponentInfo/Panel"})
+    if (RectTransform* rt = rect(path)) layout->topBand.push_back(rt);
+  for (const char* path : {"Canvas/MergeGrid", "Canvas/MergeGrid/TargetNumber"})
+    if (RectTransform* rt = rect(path)) layout->underBoard.push_back(rt);
+
+  auto* view = parts.camera->gameObject()->AddComponent<BoardCamera>();
+  view->camera = parts.camera;
+  view->layout = layout;
+  view->coinTarget = parts.coinTarget ? parts.coinTarget->transform() : nullptr;
+  if (GameObject* plane = scene.Find("CoinTargetPlane")) view->coinTargetPlane = plane->transform();
+  view->panBlockMask = kDefaultRaycastLayers & ~LayerBit(kCoinTargetLayer);
+  // The block stacks stand below the board, where the grid would be, and are played from
+  // the camera's built place: there the board camera stays off and only the fit applies.
+  if (parts.content->blockStacks) view->SetEnabled(false);
 }
 
 }  // namespace
@@ -256,7 +294,7 @@ void BuildGameScene(Scene& scene, const GameContent& content) {
   // UI: a screen-space canvas (canvas units, 1080 x 1920 reference, scaled to the screen).
   GameObject* canvas = scene.CreateObject("Canvas");
   canvas->AddComponent<RectTransform>();
-  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<Canvas>()->expand = true;  // the whole reference fits every screen
   BuildEmoji(scene, canvas->transform());
 
   auto* maker = board->AddComponent<TileMaker>();
@@ -278,6 +316,7 @@ void BuildGameScene(Scene& scene, const GameContent& content) {
   BuildGridPart(parts);
   BuildStacksPart(parts);
   BuildRankingPart(parts);
+  AddLayoutAndBoardCamera(scene, parts);
 }
 
 }  // namespace mp

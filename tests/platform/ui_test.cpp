@@ -105,6 +105,38 @@ TEST_F(UiLayout, ACanvasScalesItsElementsToTheScreenSize) {
   }
 }
 
+// Matching half and half crops the reference rectangle on a screen of another shape; expand
+// keeps all of it and grows the canvas along the longer side.
+TEST(CanvasScale, MatchingBlendsTheRatiosAndExpandKeepsTheWholeReferenceOnScreen) {
+  struct Case {
+    Vec2 screen;
+    bool expand;
+    Vec2 canvasSize;  // canvas units
+  };
+  const Case cases[] = {
+      {{1080, 1920}, false, {1080, 1920}},
+      {{1080, 1920}, true, {1080, 1920}},
+      {{540, 960}, true, {1080, 1920}},
+      {{1080, 2520}, true, {1080, 2520}},
+      {{1920, 1080}, true, {3413.33f, 1920}},
+      {{1200, 1600}, true, {1440, 1920}},
+      // half and half: a tall phone's canvas is narrower than the reference
+      {{1080, 2520}, false, {942.70f, 2199.64f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " expand " << c.expand);
+    Canvas canvas;
+    canvas.expand = c.expand;
+    const Vec2 size = canvas.CanvasSize(c.screen);
+    EXPECT_NEAR(size.x, c.canvasSize.x, 0.05f);
+    EXPECT_NEAR(size.y, c.canvasSize.y, 0.05f);
+    if (c.expand) {  // the whole reference rectangle is on the screen
+      EXPECT_GE(size.x, 1080.0f - 0.01f);
+      EXPECT_GE(size.y, 1920.0f - 0.01f);
+    }
+  }
+}
+
 TEST_F(UiLayout, AScreenPointBecomesAPointOfTheRectangleRelativeToItsPivot) {
   engine.input().SetScreenSize({540, 960});  // half the reference: 2 canvas units per pixel
   Scene& s = Load([](Scene& sc) {

@@ -102,17 +102,12 @@ TEST(GameScene, TheCameraLooksStraightDownWithTheBottomRowAtTheBottomOfTheScreen
 }
 
 // The window may take any shape: the camera refits each time from the level's own field of
-// view (wider windows, wider views), and from 1 : 2 to 7 : 12 every shipped board stays on
-// the screen above the grid's number label.
+// view (wider windows, wider views, up to the ceiling), and the board camera keeps every
+// shipped board on the screen above the grid's number label.
 TEST(GameScene, TheCameraRefitsToEveryWindowShapeAndTheBoardStaysAboveTheGrid) {
-  struct Shape {
-    Vec2 screen;
-    bool boardFits;  // beyond these the fit's correction is too small (docs/scene.md)
-  };
   const Vec2 framed(1080.0f, 1920.0f);
   // Narrowest to widest, then back to the shape the levels are framed for.
-  const Shape shapes[] = {{{720, 2400}, false}, {{1080, 2160}, true},  {framed, true},
-                          {{1120, 1920}, true}, {{1536, 2048}, false}, {framed, true}};
+  const Vec2 shapes[] = {{720, 2400}, {1080, 2160}, framed, {1120, 1920}, {1536, 2048}, framed};
   for (int levelIndex = 0; levelIndex < 12; ++levelIndex) {  // the shipped levels
     SCOPED_TRACE(testing::Message() << "level " << levelIndex);
     Game game(kRoot + "/content");
@@ -128,18 +123,17 @@ TEST(GameScene, TheCameraRefitsToEveryWindowShapeAndTheBoardStaysAboveTheGrid) {
     const auto* label =
         game.engine.scene()->Find("Canvas/MergeGrid/TargetNumber")->GetComponent<RectTransform>();
     float previous = 0.0f;
-    for (const Shape& shape : shapes) {
-      const Vec2 screen = shape.screen;
+    for (const Vec2 screen : shapes) {
       SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
       game.engine.input().SetScreenSize(screen);
       game.engine.Step(kDt);
       if (screen == framed) {
         EXPECT_NEAR(camera->fieldOfView, levelFov, 1e-3f);
       } else {
-        EXPECT_GT(camera->fieldOfView, previous) << "a wider window, a wider view";
+        EXPECT_TRUE(camera->fieldOfView > previous || camera->fieldOfView == 140.0f)
+            << "a wider window, a wider view, up to 140 degrees";
       }
       previous = camera->fieldOfView;
-      if (!shape.boardFits) continue;
       const float gridTop = ScreenRect(label).max.y;
       for (TileData* t : board->tileDatas) {
         const Vec3 p = camera->WorldToScreenPoint(t->transform()->position(), screen);

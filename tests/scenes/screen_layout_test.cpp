@@ -1,0 +1,251 @@
+// The game on every screen shape, read through the driver's `layout` line: the HUD, the grid
+// and the board fully on screen and clear of one another; zoom and pan of the board; the
+// tile numbers hidden while tiles are too small to read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../hosts/headless/driver.h"
+#include "../../hosts/headless/script.h"
+#include "board/tile_data.h"
+#include "board/tile_maker.h"
+#include "flow/camera_fit_board.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/visuals.h"
+#include "scenes/scenes.h"
+
+namespace mp {
+namespace {
+
+const std::string kContent = std::string(MP_SOURCE_DIR) + "/content";
+
+struct Box {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float w() const { return x1 - x0; }
+  float h() const { return y1 - y0; }
+  float cx() const { return (x0 + x1) * 0.5f; }
+  float cy() const { return (y0 + y1) * 0.5f; }
+};
+
+Box ToBox(const nlohmann::json& j) { return Box{j[0], j[1], j[2], j[3]}; }
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool Inside(const Box& b, float w, float h) {
+  return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= w && b.y1 <= h;
+}
+
+// The game scene on one screen, driven like a script.
+struct Play {
+  Engine engine{Engine::Options{.seed = 7, .prefs = nullptr}};
+  std::ostringstream out, err;
+  std::unique_ptr<Driver> driver;
+
+  Play(Vec2 screen, int level, float dt = 1.0f / 60.0f) {
+    engine.log().SetSink(nullptr);
+    std::string error;
+    EXPECT_TRUE(RegisterScenes(engine, SceneOptions{kContent}, error)) << error;
+    engine.prefs().SetInt("tutorial", 1);
+    engine.prefs().SetInt("selectedPattern", level);
+    engine.input().SetScreenSize(screen);
+    driver = std::make_unique<Driver>(engine, dt, out, err);
+    engine.LoadScene(0);
+    driver->StepFrames(3);
+  }
+  void Run(const std::string& script) {
+    ASSERT_EQ(driver->RunScript(script), Driver::Result::Continue) << err.str();
+  }
+  nlohmann::json Layout() {
+    out.str("");
+    Run("layout");
+    return nlohmann::json::parse(out.str());
+  }
+  Box Board() { return ToBox(Layout()["board"]); }
+  BoardCamera* View() const { return BoardCamera::instance; }
+};
+
+// The levels with the fewest and the most tiles.
+std::vector<int> SmallestAndLargestLevel() {
+  Play probe(Vec2(1080, 1920), 0);
+  const auto& levels = TileMaker::instance->levelDatas;
+  int small = 0, large = 0;
+  auto area = [&](int i) {
+    const Image& p = *levels[static_cast<size_t>(i)].levelPatterns;
+    return p.width() * p.height();
+  };
+  for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+    if (area(i) < area(small)) small = i;
+    if (area(i) > area(large)) large = i;
+  }
+  return {small, large};
+}
+
+// What must stay whole and apart (the equip cell's drop zone surrounds it on purpose).
+bool Checked(const std::string& path) {
+  if (path == "Canvas/MergeGrid/Cells/MergeBack") return false;
+  auto under = [&](const std::string& parent) {
+    return path.rfind(parent, 0) == 0 && path.find('/', parent.size()) == std::string::npos;
+  };
+  return under("Canvas/MergeGrid/Cells/") || under("Canvas/MergeGrid/BuyButtons/") ||
+         under("Canvas/HUD/Settings/") || path == "Canvas/MergeGrid/TargetNumber" ||
+         path == "Canvas/HUD/Coins" || path == "Canvas/Ranking/OpponentInfo/Panel" ||
+         path == "Canvas/HUD/GuidePanel/GuideImage" || path == "Canvas/HUD/GuidePanel/GuideName";
+}
+
+TEST(ScreenLayout, EveryShapeShowsTheHudTheGridAndTheBoardWholeAndApart) {
+  const Vec2 shapes[] = {{1080, 2520}, {1080, 2340}, {1080, 1920},
+                         {1200, 1600}, {1600, 1200}, {1920, 1080}};
+  for (int level : SmallestAndLargestLevel()) {
+    for (const Vec2 screen : shapes) {
+      SCOPED_TRACE(testing::Message()
+                   << "level " << level << " at " << screen.x << "x" << screen.y);
+      // Quarter-second frames: the opponent search (a few seconds) ends in a few frames.
+      Play play(screen, level, 0.25f);
+      play.Run("seconds 4");
+      const nlohmann::json layout = play.Layout();
+      ASSERT_FALSE(layout["board"].is_null());
+      const Box board = ToBox(layout["board"]);
+      EXPECT_TRUE(Inside(board, screen.x, screen.y));
+      std::vector<std::pair<std::string, Box>> elements;
+      for (const auto& [path, rect] : layout["ui"].items())
+        if (Checked(path)) elements.emplace_back(path, ToBox(rect));
+      // 9 cells (the bin and the equip cell among them), 3 buy buttons, 2 shown setting
+      // buttons, the target number, the counter, the opponent panel, the guide's two.
+      ASSERT_EQ(elements.size(), 19u) << layout["ui"].dump();
+      for (size_t i = 0; i < elements.size(); ++i) {
+        const auto& [path, box] = elements[i];
+        EXPECT_TRUE(Inside(box, screen.x, screen.y)) << path << " leaves the screen";
+        EXPECT_FALSE(Overlap(box, board)) << path << " covers the board";
+        for (size_t j = i + 1; j < elements.size(); ++j)
+          EXPECT_FALSE(Overlap(box, elements[j].second)) << path << " and " << elements[j].first;
+      }
+      // The grid is centred across the screen in portrait, at the right edge in landscape.
+      const Box target = ToBox(layout["ui"]["Canvas/MergeGrid/TargetNumber"]);
+      if (screen.x <= screen.y) {
+        EXPECT_NEAR(target.cx(), screen.x * 0.5f, 1.0f);
+      } else {
+        EXPECT_GT(target.x0, board.x1);
+      }
+      // The board uses its room: it fills the free rectangle's width or its height.
+      const float room = std::min(screen.x, screen.y);
+      EXPECT_GT(std::max(board.w(), board.h()), room * 0.45f);
+    }
+  }
+}
+
+// The lighthouse (the largest board) on a phone-shaped screen: pinch and wheel zoom about the
+// point, a drag pans, a double tap fits again, and the zoom stops at both ends.
+TEST(BoardZoom, PinchAndWheelZoomAboutThePointPanMovesAndDoubleTapFitsAgain) {
+  const int largest = SmallestAndLargestLevel()[1];
+  Play play(Vec2(1080, 1920), largest);
+  const Box fit = play.Board();
+  const float px = fit.x0 + fit.w() * 0.4f, py = fit.y0 + fit.h() * 0.55f;
+  auto fraction = [](const Box& b, float x, float y) {
+    return Vec2((x - b.x0) / b.w(), (y - b.y0) / b.h());
+  };
+  const Vec2 before = fraction(fit, px, py);
+
+  struct Case {
+    const char* command;
+    float scale;
+  };
+  const Case zooms[] = {{"pinch %g %g 1.6", 1.6f}, {"wheel %g %g 3", 1.520875f}};
+  for (const Case& c : zooms) {
+    SCOPED_TRACE(c.command);
+    char line[64];
+    std::snprintf(line, sizeof line, c.command, px, py);
+    play.Run(line);
+    const Box zoomed = play.Board();
+    EXPECT_NEAR(zoomed.w() / fit.w(), c.scale, c.scale * 0.01f);
+    EXPECT_NEAR(zoomed.h() / fit.h(), c.scale, c.scale * 0.01f);
+    const Vec2 after = fraction(zoomed, px, py);  // the tile under the point stays there
+    EXPECT_NEAR(after.x, before.x, 0.005f);
+    EXPECT_NEAR(after.y, before.y, 0.005f);
+    play.Run("double-tap 540 1100");
+    const Box again = play.Board();
+    EXPECT_NEAR(again.x0, fit.x0, 0.5f);
+    EXPECT_NEAR(again.y1, fit.y1, 0.5f);
+    EXPECT_NEAR(again.w(), fit.w(), 0.5f);
+  }
+
+  // A one-finger drag on the board pans it by the finger's way.
+  play.Run("wheel 540 1100 4\n");
+  const Box zoomed = play.Board();
+  play.Run("down 540 1100\nmove 560 1090\nmove 600 1070\nmove 640 1050\nup 640 1050");
+  const Box panned = play.Board();
+  EXPECT_NEAR(panned.x0 - zoomed.x0, 100.0f, 0.5f);
+  EXPECT_NEAR(panned.y0 - zoomed.y0, -50.0f, 0.5f);
+  EXPECT_NEAR(panned.w(), zoomed.w(), 0.5f);
+
+  // Clamped: no closer than a tile a fifth of the screen wide, no further than the fit, and
+  // some of the board stays on screen however far it is pushed.
+  play.Run("wheel 540 1100 100");
+  BoardCamera* view = play.View();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FLOAT_EQ(view->zoom(), view->maxZoom());
+  EXPECT_NEAR(view->tilePixels(), 1080.0f * 0.2f, 0.5f);
+  play.Run("down 540 1100\nmove 900 1100\nmove 1080 1100\nmove 1080 1100\nup 1080 1100");
+  play.Run("down 100 1100\nmove 600 1600\nmove 1000 1900\nup 1000 1900");
+  const Box pushed = play.Board();
+  EXPECT_LE(pushed.x0, 1080.0f * 0.75f + 1.0f);
+  EXPECT_LE(pushed.y0, 1920.0f * 0.75f + 1.0f);
+  play.Run("wheel 540 1100 -100");
+  EXPECT_FLOAT_EQ(view->zoom(), 1.0f);
+  EXPECT_NEAR(play.Board().w(), fit.w(), 0.5f);
+}
+
+// Zoom never changes what the grid does: a press on a cell is a grid drag, not a pan, and a
+// drop on the equip cell paints while zoomed in; the view stays where it was.
+TEST(BoardZoom, ADragFromACellStillPaintsWhileZoomedIn) {
+  Play play(Vec2(1080, 1920), 0);
+  play.Run("wheel 540 1100 5\ntap Canvas/MergeGrid/BuyButtons/Button0\nframes 2");
+  const Box zoomed = play.Board();
+  const float zoom = play.View()->zoom();
+  EXPECT_GT(zoom, 1.5f);
+  play.Run("drag Canvas/MergeGrid/Cells/Cell0 Canvas/MergeGrid/Cells/Equip\nseconds 3");
+  size_t painted = 0;
+  for (const TileData* t : TileMaker::instance->tileDatas) painted += t->isPainted ? 1 : 0;
+  EXPECT_GT(painted, 0u);
+  EXPECT_FLOAT_EQ(play.View()->zoom(), zoom);
+  const Box after = play.Board();
+  EXPECT_NEAR(after.x0, zoomed.x0, 0.5f);
+  EXPECT_NEAR(after.y0, zoomed.y0, 0.5f);
+}
+
+// A tile under 14 px on the screen hides its number; zooming in brings it back.
+TEST(TileNumbers, ANumberIsHiddenWhileItsTileIsTooSmallAndShownOnceZoomedIn) {
+  const int largest = SmallestAndLargestLevel()[1];
+  struct Case {
+    Vec2 screen;
+    const char* script;
+    bool shown;
+  };
+  const Case cases[] = {
+      {{360, 640}, "frames 1", false},        // about 10 px a tile at the fit
+      {{360, 640}, "wheel 180 400 4", true},  // 1.75 times as large
+      {{1080, 1920}, "frames 1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " " << c.script);
+    Play play(c.screen, largest);
+    play.Run(c.script);
+    const BoardCamera* view = play.View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->tilePixels() >= view->labelMinPixels, c.shown) << view->tilePixels();
+    size_t shown = 0;
+    for (const TileData* t : TileMaker::instance->tileDatas)
+      shown += t->colorNumberText->enabled() ? 1 : 0;
+    EXPECT_EQ(shown, c.shown ? TileMaker::instance->tileDatas.size() : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace mp
