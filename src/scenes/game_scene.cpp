@@ -106,9 +106,10 @@ void AddLayoutAndBoardCamera(Scene& scene, const GameSceneParts& parts) {
   view->coinTarget = parts.coinTarget ? parts.coinTarget->transform() : nullptr;
   if (GameObject* plane = scene.Find("CoinTargetPlane")) view->coinTargetPlane = plane->transform();
   view->panBlockMask = kDefaultRaycastLayers & ~LayerBit(kCoinTargetLayer);
-  // The block stacks stand below the board, where the grid would be, and are played from
-  // the camera's built place: there the board camera stays off and only the fit applies.
-  if (parts.content->blockStacks) view->SetEnabled(false);
+  // In the block stacks' mode the stacks' own layout (stacks/stacks_layout.h) fits the row
+  // around the camera's built place: there the board camera stays off and only the fit
+  // applies.
+  if (scene.Find("Stacks")) view->SetEnabled(false);
 }
 
 }  // namespace

@@ -141,9 +141,11 @@ void BuildHudPart(GameSceneParts& parts) {
   pulse->AddClip(CoinPulseClip());
   ui->coinUpdateAnimation = pulse;
 
-  // Settings, under the counter: of each pair only the button of the stored setting shows.
+  // Settings, under the counter (low enough that the mode button, the row's leftmost, clears
+  // the opponent's panel in the top centre): of each pair only the button of the stored
+  // setting shows.
   GameObject* settings = UiObject(scene, "Settings", hud->transform(), Vec2(1.0f, 1.0f),
-                                  Vec2(-170.0f, -220.0f), Vec2(260.0f, 120.0f));
+                                  Vec2(-170.0f, -245.0f), Vec2(260.0f, 120.0f));
   Transform* s = settings->transform();
   ui->soundButtons = {SettingButton(scene, "SoundOff", s, Vec2(-65.0f, 0.0f), kButtonOff, "Muted",
                                     &GameManager::ToggleSound),

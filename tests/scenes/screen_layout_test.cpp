@@ -117,9 +117,10 @@ TEST(ScreenLayout, EveryShapeShowsTheHudTheGridAndTheBoardWholeAndApart) {
       std::vector<std::pair<std::string, Box>> elements;
       for (const auto& [path, rect] : layout["ui"].items())
         if (Checked(path)) elements.emplace_back(path, ToBox(rect));
-      // 9 cells (the bin and the equip cell among them), 3 buy buttons, 2 shown setting
-      // buttons, the target number, the counter, the opponent panel, the guide's two.
-      ASSERT_EQ(elements.size(), 19u) << layout["ui"].dump();
+      // 9 cells (the bin and the equip cell among them), 3 buy buttons, 3 shown setting
+      // buttons (mode, sound, vibration), the target number, the counter, the opponent
+      // panel, the guide's two.
+      ASSERT_EQ(elements.size(), 20u) << layout["ui"].dump();
       for (size_t i = 0; i < elements.size(); ++i) {
         const auto& [path, box] = elements[i];
         EXPECT_TRUE(Inside(box, screen.x, screen.y)) << path << " leaves the screen";
