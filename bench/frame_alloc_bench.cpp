@@ -1,16 +1,19 @@
 // Heap allocations per frame of the whole game as it ships (the content folder, the loader
 // and game scenes), played by the bot through the screen on the headless engine at 1/60 s
 // a frame. Only each Step's own work counts (the engine's frame hooks bracket it; the bot's
-// reading of the screen between frames does not). Three levels from a fresh start (the
-// tutorial first); after each level's opponent is found the game idles for two seconds.
+// reading of the screen between frames does not). From a fresh start (the tutorial first)
+// the bot plays every level once to warm up (the program-wide pools of objects, components
+// and routine frames grow to the game's peak), then every level again, measured. After
+// each level's opponent is found the game idles for two seconds.
 //
-// Counters (allocations per frame, averaged):
+// Counters (allocations per frame of the measured pass, averaged):
 //   allocs_per_idle_frame      the idle seconds: no input, nothing moving but the scene
 //   allocs_per_painting_frame  frames while a painting runs, without the drop's own frame
 //   allocs_per_painted_tile    the same allocations over the tiles those paintings painted
 //   allocs_per_play_frame      every other frame (buying, merging, dragging, level end,
 //                              leaderboard), without the frames that build a board
 //   allocs_max_play_frame      the worst of those
+//   warmup_allocs_per_frame    every frame of the warm-up pass, builds and drops too
 // Goal: 0 for all of them. The frames that build a board or start a painting may allocate.
 // BM_GameIdleFrame times one idle frame of the game scene (goal: under 2 us).
 #include <benchmark/benchmark.h>
@@ -37,7 +40,7 @@ namespace mp {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kLevels = 3;
+constexpr int kLevelsPerPass = 12;  // the shipped level list
 constexpr int kIdleFrames = 120;
 constexpr const char* kOpponentPanel = "Canvas/Ranking/OpponentInfo/Panel";
 constexpr const char* kVersusPanel = "Canvas/Ranking/VSPanel";
@@ -133,17 +136,24 @@ double PerUnit(uint64_t allocs, uint64_t units) {
 
 void BM_GameFrameAllocations(benchmark::State& state) {
   FrameCensus census;
+  uint64_t warmupAllocs = 0, warmupFrames = 0;
   for (auto _ : state) {
     census = FrameCensus{};
     std::unique_ptr<Engine> engine = ShippedGame(state);
     if (!engine) return;
-    engine->SetFrameHooks([&census] { census.Begin(); }, [&census] { census.End(); });
     std::ostringstream out, err;
     Driver driver(*engine, kDt, out, err);
     BotOptions options;
     options.seed = 1;
     Bot bot(*engine, driver, options, out, err);
-    for (int level = 0; level < kLevels; ++level) {
+    const uint64_t startAllocs = bench::AllocationCount();
+    const int64_t startFrame = engine->time().frameCount;
+    for (int level = 0; level < 2 * kLevelsPerPass; ++level) {
+      if (level == kLevelsPerPass) {
+        warmupAllocs = bench::AllocationCount() - startAllocs;
+        warmupFrames = static_cast<uint64_t>(engine->time().frameCount - startFrame);
+        engine->SetFrameHooks([&census] { census.Begin(); }, [&census] { census.End(); });
+      }
       if (!WaitForOpponent(*engine)) {
         state.SkipWithError("the opponent was never found");
         return;
@@ -164,6 +174,7 @@ void BM_GameFrameAllocations(benchmark::State& state) {
   state.counters["allocs_per_painted_tile"] = PerUnit(census.paintAllocs, census.paintedTiles);
   state.counters["allocs_per_play_frame"] = PerUnit(census.playAllocs, census.playFrames);
   state.counters["allocs_max_play_frame"] = static_cast<double>(census.playWorst);
+  state.counters["warmup_allocs_per_frame"] = PerUnit(warmupAllocs, warmupFrames);
   state.counters["painted_tiles"] = static_cast<double>(census.paintedTiles);
   state.counters["frames"] = static_cast<double>(census.idleFrames + census.paintFrames +
                                                  census.playFrames + census.skippedFrames);

@@ -1,6 +1,7 @@
 #include "board/coin.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "flow/game_manager.h"
@@ -29,9 +30,10 @@ Task CoinMoveToTarget::CollectCoin() {
   co_await Milliseconds(kPauseMilliseconds);
   Transform* t = transform();
   Vec3 end = target ? target->position() : t->position();
-  std::vector<Vec3> path =
-      GenerateRandomCurvePath(t->position(), end, kInnerPoints, engine().random());
-  co_await tween::Path(t, std::move(path), kFlightDuration, 10, PathMode::Full3D);
+  std::array<Vec3, kInnerPoints + 2> path;
+  GenerateRandomCurvePath(t->position(), end, engine().random(), path);
+  co_await tween::Path(t, std::span<const Vec3>(path.data(), path.size()), kFlightDuration, 10,
+                       PathMode::Full3D);
   AddOneCoin();
   gameObject()->SetActive(false);
 }
@@ -40,6 +42,13 @@ std::vector<Vec3> CoinMoveToTarget::GenerateRandomCurvePath(Vec3 start, Vec3 end
                                                             Random& random) {
   if (numPoints < 0) numPoints = 0;
   std::vector<Vec3> path(static_cast<size_t>(numPoints) + 2);
+  GenerateRandomCurvePath(start, end, random, path);
+  return path;
+}
+
+void CoinMoveToTarget::GenerateRandomCurvePath(Vec3 start, Vec3 end, Random& random,
+                                               std::span<Vec3> path) {
+  const auto numPoints = static_cast<int32_t>(path.size()) - 2;
   path.front() = start;
   path.back() = end;
   Vec3 d = end - start;
@@ -52,7 +61,6 @@ std::vector<Vec3> CoinMoveToTarget::GenerateRandomCurvePath(Vec3 start, Vec3 end
     float sign = random.Value() < 0.5f ? -1.0f : 1.0f;
     path[static_cast<size_t>(i)] = start + d * t + side * (sign * offset);
   }
-  return path;
 }
 
 void CoinMoveToTarget::VisitFields(FieldVisitor& v) { v.Ref("target", target); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/component.h"
@@ -44,6 +45,8 @@ class CoinMoveToTarget final : public ComponentOf<CoinMoveToTarget> {
   // Draws come from `random` (the coin's own flight uses the engine's generator).
   static std::vector<Vec3> GenerateRandomCurvePath(Vec3 start, Vec3 end, int32_t numPoints,
                                                    Random& random);
+  // The same into `path` (its size less two inner points; at least two points).
+  static void GenerateRandomCurvePath(Vec3 start, Vec3 end, Random& random, std::span<Vec3> path);
 
   void VisitFields(FieldVisitor& v) override;
 };

@@ -35,8 +35,8 @@ Task PaintBallMoveToTarget::MoveToTileAndPaintIt(TileData* tile) {
   Transform* self = transform();
   const Vec3 landing = tile->transform()->position();  // read at launch
   std::array<Vec3, 4> points = BuildFlightPath(self->position(), landing, engine().random());
-  co_await tween::Path(self, std::vector<Vec3>(points.begin(), points.end()), kFlightDuration, 10,
-                       PathMode::Full3D);
+  co_await tween::Path(self, std::span<const Vec3>(points.data(), points.size()), kFlightDuration,
+                       10, PathMode::Full3D);
 
   if (paintBallMesh) paintBallMesh->material.SetColor(Color::White());
   co_await tile->JumpAndChangeColor();

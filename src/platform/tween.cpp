@@ -885,7 +885,7 @@ Tween Tweens::LocalJump(Transform* t, Vec3 endLocal, float jumpPower, int numJum
   return h;
 }
 
-Tween Tweens::MakePath(Transform* t, std::vector<Vec3> points, float duration, int resolution,
+Tween Tweens::MakePath(Transform* t, std::span<const Vec3> points, float duration, int resolution,
                        bool local) {
   if (points.empty()) return Tween();
   int32_t p;
@@ -897,7 +897,7 @@ Tween Tweens::MakePath(Transform* t, std::vector<Vec3> points, float duration, i
     p = static_cast<int32_t>(paths_.size() - 1);
   }
   PathData& path = paths_[static_cast<size_t>(p)];
-  path.points = std::move(points);
+  path.points.assign(points.begin(), points.end());  // into the reused list's room
   path.resolution = std::max(resolution, 1);
   // Cumulative chord lengths: `resolution` chords per section between two points.
   path.lengths.clear();
@@ -921,13 +921,23 @@ Tween Tweens::MakePath(Transform* t, std::vector<Vec3> points, float duration, i
   return HandleOf(s);
 }
 
-Tween Tweens::Path(Transform* t, std::vector<Vec3> worldPoints, float duration, int resolution,
+Tween Tweens::Path(Transform* t, std::span<const Vec3> worldPoints, float duration, int resolution,
                    PathMode /*mode*/) {
-  return MakePath(t, std::move(worldPoints), duration, resolution, false);
+  return MakePath(t, worldPoints, duration, resolution, false);
 }
-Tween Tweens::LocalPath(Transform* t, std::vector<Vec3> localPoints, float duration, int resolution,
-                        PathMode /*mode*/) {
-  return MakePath(t, std::move(localPoints), duration, resolution, true);
+Tween Tweens::LocalPath(Transform* t, std::span<const Vec3> localPoints, float duration,
+                        int resolution, PathMode /*mode*/) {
+  return MakePath(t, localPoints, duration, resolution, true);
+}
+Tween Tweens::Path(Transform* t, const std::vector<Vec3>& worldPoints, float duration,
+                   int resolution, PathMode mode) {
+  return Path(t, std::span<const Vec3>(worldPoints.data(), worldPoints.size()), duration,
+              resolution, mode);
+}
+Tween Tweens::LocalPath(Transform* t, const std::vector<Vec3>& localPoints, float duration,
+                        int resolution, PathMode mode) {
+  return LocalPath(t, std::span<const Vec3>(localPoints.data(), localPoints.size()), duration,
+                   resolution, mode);
 }
 
 // ---- free builders -------------------------------------------------------------------
@@ -1021,13 +1031,23 @@ Tween LocalJump(Transform* t, Vec3 endLocal, float jumpPower, int numJumps, floa
                 bool snapping) {
   MP_TWEEN_ON(t, LocalJump(t, endLocal, jumpPower, numJumps, duration, snapping));
 }
-Tween Path(Transform* t, std::vector<Vec3> worldPoints, float duration, int resolution,
+Tween Path(Transform* t, std::span<const Vec3> worldPoints, float duration, int resolution,
            PathMode mode) {
-  MP_TWEEN_ON(t, Path(t, std::move(worldPoints), duration, resolution, mode));
+  MP_TWEEN_ON(t, Path(t, worldPoints, duration, resolution, mode));
 }
-Tween LocalPath(Transform* t, std::vector<Vec3> localPoints, float duration, int resolution,
+Tween LocalPath(Transform* t, std::span<const Vec3> localPoints, float duration, int resolution,
                 PathMode mode) {
-  MP_TWEEN_ON(t, LocalPath(t, std::move(localPoints), duration, resolution, mode));
+  MP_TWEEN_ON(t, LocalPath(t, localPoints, duration, resolution, mode));
+}
+Tween Path(Transform* t, const std::vector<Vec3>& worldPoints, float duration, int resolution,
+           PathMode mode) {
+  return Path(t, std::span<const Vec3>(worldPoints.data(), worldPoints.size()), duration,
+              resolution, mode);
+}
+Tween LocalPath(Transform* t, const std::vector<Vec3>& localPoints, float duration, int resolution,
+                PathMode mode) {
+  return LocalPath(t, std::span<const Vec3>(localPoints.data(), localPoints.size()), duration,
+                   resolution, mode);
 }
 
 #undef MP_TWEEN_ON

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -187,10 +188,16 @@ class Tweens {
   // ends exactly on the last point. The outer control points are the end points
   // mirrored (P[-1] = 2 P[0] - P[1]), so the curve leaves and arrives along the first
   // and last chords. An eased position beyond 0..1 (back, elastic) stays at the ends.
-  Tween Path(Transform* t, std::vector<Vec3> worldPoints, float duration, int resolution = 10,
+  // The points are copied into the system's own path lists, which are reused from one
+  // path to the next: a span of points on the caller's stack allocates nothing.
+  Tween Path(Transform* t, std::span<const Vec3> worldPoints, float duration, int resolution = 10,
              PathMode mode = PathMode::Full3D);
-  Tween LocalPath(Transform* t, std::vector<Vec3> localPoints, float duration, int resolution = 10,
-                  PathMode mode = PathMode::Full3D);
+  Tween LocalPath(Transform* t, std::span<const Vec3> localPoints, float duration,
+                  int resolution = 10, PathMode mode = PathMode::Full3D);
+  Tween Path(Transform* t, const std::vector<Vec3>& worldPoints, float duration,
+             int resolution = 10, PathMode mode = PathMode::Full3D);
+  Tween LocalPath(Transform* t, const std::vector<Vec3>& localPoints, float duration,
+                  int resolution = 10, PathMode mode = PathMode::Full3D);
 
   // ---- the frame ---------------------------------------------------------------------
   // Advances every running tween by dt seconds (the engine's tween phase). Not
@@ -252,7 +259,7 @@ class Tweens {
   void WakeWaiters(uint32_t slot);
   void Release(uint32_t slot);
   Vec3 PathPoint(const PathData& path, float p) const;
-  Tween MakePath(Transform* t, std::vector<Vec3> points, float duration, int resolution,
+  Tween MakePath(Transform* t, std::span<const Vec3> points, float duration, int resolution,
                  bool local);
 
   // Per-slot fields, one array each, indexed by slot. `hot_` holds what every frame reads
@@ -327,10 +334,14 @@ Tween Jump(Transform* t, Vec3 endWorld, float jumpPower, int numJumps, float dur
            bool snapping = false);
 Tween LocalJump(Transform* t, Vec3 endLocal, float jumpPower, int numJumps, float duration,
                 bool snapping = false);
-Tween Path(Transform* t, std::vector<Vec3> worldPoints, float duration, int resolution = 10,
+Tween Path(Transform* t, std::span<const Vec3> worldPoints, float duration, int resolution = 10,
            PathMode mode = PathMode::Full3D);
-Tween LocalPath(Transform* t, std::vector<Vec3> localPoints, float duration, int resolution = 10,
-                PathMode mode = PathMode::Full3D);
+Tween LocalPath(Transform* t, std::span<const Vec3> localPoints, float duration,
+                int resolution = 10, PathMode mode = PathMode::Full3D);
+Tween Path(Transform* t, const std::vector<Vec3>& worldPoints, float duration, int resolution = 10,
+           PathMode mode = PathMode::Full3D);
+Tween LocalPath(Transform* t, const std::vector<Vec3>& localPoints, float duration,
+                int resolution = 10, PathMode mode = PathMode::Full3D);
 
 // Kills every tween whose target is `t` (moves, scales, rotations, jumps, paths of that
 // transform) without completing it; returns how many.
