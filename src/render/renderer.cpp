@@ -281,6 +281,7 @@ bool Renderer::Init(const Options& options, Log& log) {
 void Renderer::OnSceneLoaded() {
   clocks_->Clear();
   trails_->Clear();
+  layouts_.Clear();
 }
 
 void Renderer::Render(const Scene& scene, Vec2 size) {
@@ -308,6 +309,7 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
   const Mat4 ortho(Vec4(2.0f / size.x, 0, 0, 0), Vec4(0, 2.0f / size.y, 0, 0), Vec4(0, 0, -1, 0),
                    Vec4(-1, -1, 0, 1));
   DrawSprites(*screen_, ortho, false);
+  layouts_.EndFrame();
 }
 
 void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
@@ -431,7 +433,7 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 
   trails_->Prune(frame);
 
   // Sparks: camera-facing dots.
-  std::vector<Particle> particles;
+  std::vector<Particle>& particles = particles_;
   const AtlasRegion dot = font_->hasGlyphs() ? font_->dot() : AtlasRegion{solid, solid};
   for (const EmitterRef& e : list_.emitters()) {
     const EmitterClock& emitter = clocks_->Update(*e.system, now, frame);
@@ -449,7 +451,6 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 
 
   // Labels.
   if (font_->hasGlyphs()) {
-    TextBlock block;
     for (const WorldLabel& l : list_.labels()) {
       const float lineHeight = l.text->characterSize * l.scale;
       if (lineHeight <= 0.0f) continue;
@@ -459,7 +460,8 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 
       const Vec2 half(0.5f * lineHeight * static_cast<float>(str.size()),
                       0.5f * lineHeight * lines);
       if (!LabelWorthDrawing(view, l.position, half, lineHeight, size)) continue;
-      LayoutText(*font_, l.text->text, lineHeight, l.text->alignment, block);
+      const TextBlock& block =
+          layouts_.Layout(*font_, l.text, l.text->text, lineHeight, l.text->alignment);
       const Vec3 origin = l.position - view.forward * (kLabelLift + kLabelLiftPerLine * lineHeight);
       world_->AddText(block, origin, view.right, view.up, Byte(l.text->color),
                       l.text->bold ? SpriteBatch::kBoldEdge : SpriteBatch::kRegularEdge);
@@ -517,7 +519,6 @@ void Renderer::BuildUi() {
   PruneTextures();
   const AtlasRegion solid =
       font_->hasGlyphs() ? font_->solid() : AtlasRegion{Vec2(0.5f), Vec2(0.5f)};
-  TextBlock block;
   for (const UiItem& item : list_.ui()) {
     ++stats_.uiItems;
     if (item.image) {
@@ -539,7 +540,7 @@ void Renderer::BuildUi() {
     const Text& t = *item.text;
     const float lineHeight = t.fontSize * item.pixelsPerUnit;
     if (lineHeight <= 0.0f) continue;
-    LayoutText(*font_, t.text, lineHeight, t.alignment, block);
+    const TextBlock& block = layouts_.Layout(*font_, &t, t.text, lineHeight, t.alignment);
     Vec3 origin(item.rect.center(), 0.0f);
     if (t.alignment == Text::Align::Left) origin.x = item.rect.min.x + block.size.x * 0.5f;
     if (t.alignment == Text::Align::Right) origin.x = item.rect.max.x - block.size.x * 0.5f;
@@ -555,9 +556,13 @@ void Renderer::BuildOverlay(Vec2 size) {
   if (overlay_.empty() || !font_->hasGlyphs()) return;
   const float line = std::max(14.0f, std::round(size.y / 48.0f));
   const float margin = line * 0.5f;
-  std::string text;
-  for (const std::string& l : overlay_) text += (text.empty() ? "" : "\n") + l;
-  TextBlock block;
+  std::string& text = overlayText_;
+  text.clear();
+  for (const std::string& l : overlay_) {
+    if (!text.empty()) text += '\n';
+    text += l;
+  }
+  TextBlock& block = overlayBlock_;
   LayoutText(*font_, text, line, Text::Align::Left, block);
   const Vec2 box = block.size + Vec2(2.0f * margin);
   const Vec3 panel[4] = {Vec3(0, size.y - box.y, 0), Vec3(box.x, size.y - box.y, 0),

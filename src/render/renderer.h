@@ -22,6 +22,8 @@
 #include "platform/image.h"
 #include "platform/math.h"
 #include "render/draw_list.h"
+#include "render/particles.h"
+#include "render/text_layout.h"
 
 namespace mp {
 
@@ -108,6 +110,11 @@ class Renderer {
   std::vector<MeshInstance> upload_;
   std::vector<MeshDraw> draws_;
   std::vector<uint8_t> details_;
+  // Kept between frames so a frame allocates nothing once they have grown.
+  TextLayoutCache layouts_;
+  std::vector<Particle> particles_;
+  std::string overlayText_;
+  TextBlock overlayBlock_;
   Log* log_ = nullptr;
   std::string contentDir_;
 };

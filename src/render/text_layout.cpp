@@ -1,6 +1,9 @@
 #include "render/text_layout.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/inline_vector.h"
 
 #include "render/font_atlas.h"
 
@@ -44,7 +47,7 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, float lineHeight, 
     size_t first = 0, end = 0;  // quads of the line
     float width = 0.0f;
   };
-  std::vector<LineSpan> lines(1);
+  InlineVector<LineSpan, 8> lines{LineSpan{}};  // labels have a few lines: no allocation
   float pen = 0.0f;
   uint32_t previous = 0;
   size_t i = 0;
@@ -94,5 +97,30 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, float lineHeight, 
     }
   }
 }
+
+const TextBlock& TextLayoutCache::Layout(const FontAtlas& font, const void* label,
+                                         std::string_view utf8, float lineHeight,
+                                         Text::Align align) {
+  Entry& e = entries_[label];  // a new label's entry is made once
+  e.used = frame_;
+  if (e.font != &font || e.lineHeight != lineHeight || e.align != align || e.text != utf8) {
+    e.font = &font;
+    e.lineHeight = lineHeight;
+    e.align = align;
+    e.text.assign(utf8);  // within the entry's room when the text is no longer than before
+    LayoutText(font, utf8, lineHeight, align, e.block);
+    ++layouts_;
+  }
+  return e.block;
+}
+
+void TextLayoutCache::EndFrame() {
+  // Most frames drop nothing: a whole pass over the entries runs once a second's worth.
+  if (++frame_ % kKeepFrames != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();)
+    it = frame_ - it->second.used > kKeepFrames ? entries_.erase(it) : std::next(it);
+}
+
+void TextLayoutCache::Clear() { entries_.clear(); }
 
 }  // namespace mp

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -33,6 +35,39 @@ struct TextBlock {
 // `out` is cleared first.
 void LayoutText(const FontAtlas& font, std::string_view utf8, float lineHeight, Text::Align align,
                 TextBlock& out);
+
+// The layouts of the labels drawn in recent frames, so a label whose text, size and
+// alignment stay the same is laid out once and not again every frame (and its glyph list
+// keeps its room: a frame of unchanged labels allocates nothing). A label is keyed by its
+// address; as the entry remembers what it was laid out from, a new label at a freed
+// label's address is laid out afresh. Entries unused for about a second are dropped.
+class TextLayoutCache {
+ public:
+  // The layout of `utf8` for `label`, as LayoutText makes it. Valid until the next call.
+  const TextBlock& Layout(const FontAtlas& font, const void* label, std::string_view utf8,
+                          float lineHeight, Text::Align align);
+  // Call once per drawn frame, after the frame's labels.
+  void EndFrame();
+  void Clear();
+  size_t size() const { return entries_.size(); }
+  // Layouts made so far (the ones a cached entry answered are not counted).
+  uint64_t layouts() const { return layouts_; }
+
+  static constexpr int64_t kKeepFrames = 60;
+
+ private:
+  struct Entry {
+    const FontAtlas* font = nullptr;
+    float lineHeight = 0.0f;
+    Text::Align align = Text::Align::Center;
+    std::string text;
+    TextBlock block;
+    int64_t used = 0;
+  };
+  std::unordered_map<const void*, Entry> entries_;
+  int64_t frame_ = 0;
+  uint64_t layouts_ = 0;
+};
 
 // The next character of `text` from byte `i` (advanced past it); U+FFFD for a bad byte.
 uint32_t NextCodepoint(std::string_view text, size_t& i);

@@ -147,6 +147,65 @@ TEST(TextLayout, Utf8IsDecodedAndBadBytesBecomeReplacementCharacters) {
   }
 }
 
+bool SameQuads(const TextBlock& a, const TextBlock& b) {
+  if (a.quads.size() != b.quads.size() || a.size != b.size) return false;
+  for (size_t i = 0; i < a.quads.size(); ++i)
+    if (a.quads[i].min != b.quads[i].min || a.quads[i].max != b.quads[i].max ||
+        a.quads[i].uvMin != b.quads[i].uvMin)
+      return false;
+  return true;
+}
+
+TEST(TextLayoutCache, ALabelIsLaidOutAgainOnlyWhenWhatItShowsChanges) {
+  const FontAtlas font = BoxFont();
+  TextLayoutCache cache;
+  const int label = 0, other = 0;
+  struct Step {
+    const char* what;
+    const void* label;
+    std::string text;
+    float lineHeight;
+    Text::Align align;
+    bool laidOut;
+  };
+  const std::string tenLines = "1\n2\n1\n2\n1\n2\n1\n2\n1\nAV";  // more lines than kept inline
+  const Step steps[] = {
+      {"first sight", &label, "12", 1.0f, Text::Align::Center, true},
+      {"unchanged", &label, "12", 1.0f, Text::Align::Center, false},
+      {"new text", &label, "21", 1.0f, Text::Align::Center, true},
+      {"new size", &label, "21", 2.0f, Text::Align::Center, true},
+      {"new alignment", &label, "21", 2.0f, Text::Align::Left, true},
+      {"another label, same text", &other, "21", 2.0f, Text::Align::Left, true},
+      {"back to the first, unchanged", &label, "21", 2.0f, Text::Align::Left, false},
+      {"ten lines", &label, tenLines, 1.0f, Text::Align::Right, true},
+      {"ten lines again", &label, tenLines, 1.0f, Text::Align::Right, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const uint64_t before = cache.layouts();
+    const TextBlock& got = cache.Layout(font, s.label, s.text, s.lineHeight, s.align);
+    EXPECT_EQ(cache.layouts() - before, s.laidOut ? 1u : 0u);
+    TextBlock fresh;
+    LayoutText(font, s.text, s.lineHeight, s.align, fresh);
+    EXPECT_TRUE(SameQuads(got, fresh));
+  }
+}
+
+TEST(TextLayoutCache, LabelsNotDrawnForAboutASecondAreForgotten) {
+  const FontAtlas font = BoxFont();
+  TextLayoutCache cache;
+  const int shown = 0, gone = 0;
+  cache.Layout(font, &gone, "1", 1.0f, Text::Align::Center);
+  for (int64_t f = 0; f < 3 * TextLayoutCache::kKeepFrames; ++f) {
+    cache.Layout(font, &shown, "2", 1.0f, Text::Align::Center);
+    cache.EndFrame();
+  }
+  EXPECT_EQ(cache.size(), 1u);
+  const uint64_t before = cache.layouts();
+  cache.Layout(font, &shown, "2", 1.0f, Text::Align::Center);
+  EXPECT_EQ(cache.layouts(), before);  // the label drawn every frame kept its layout
+}
+
 }  // namespace
 }  // namespace mp
 #endif  // MP_HAVE_DESKTOP
