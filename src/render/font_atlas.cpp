@@ -1,10 +1,14 @@
 #include "render/font_atlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 // stb_truetype's code is private to this file (STBTT_STATIC), so another part of the
 // program may compile its own copy; it is not held to our warning flags.
@@ -45,6 +49,34 @@ struct Pending {
   std::vector<uint8_t> texels;
   int x = 0, y = 0;  // placed position
 };
+
+// A glyph's distance field as stb makes it (not made: no outline, e.g. a space).
+struct Field {
+  bool made = false;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  std::vector<uint8_t> texels;
+};
+
+// Calls make(i) for every i < count. The fields of different glyphs are independent, so
+// natively several threads share them out (what each makes does not depend on how many);
+// the browser build has one thread.
+template <class Make>
+void ForEachGlyph(size_t count, Make make) {
+#ifdef __EMSCRIPTEN__
+  for (size_t i = 0; i < count; ++i) make(i);
+#else
+  const size_t threads =
+      std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(count, 8));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < count; i = next++) make(i);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& h : helpers) h.join();
+#endif
+}
 
 // Shelf packing: rows of bitmaps, tallest first, left to right. Returns the used height.
 int Pack(std::vector<Pending*>& items) {
@@ -100,29 +132,42 @@ bool FontAtlas::LoadMemory(const std::vector<uint8_t>& bytes, const std::string&
                    : ascent_ * 0.7f;
 
   const float pixelScale = emScale * kEmPixels;  // font units -> atlas texels
+  std::vector<uint32_t> codepoints;
+  for (uint32_t cp = 0; cp < 256; ++cp)
+    if (Baked(cp) && stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) != 0)
+      codepoints.push_back(cp);
+  std::vector<Field> fields(codepoints.size());
+  ForEachGlyph(codepoints.size(), [&](size_t i) {
+    Field& f = fields[i];
+    unsigned char* sdf =
+        stbtt_GetCodepointSDF(&info, pixelScale, static_cast<int>(codepoints[i]), kPadding, kOnEdge,
+                              kDistanceScale, &f.w, &f.h, &f.xoff, &f.yoff);
+    if (!sdf) return;  // no outline: a space
+    f.made = true;
+    f.texels.assign(sdf, sdf + static_cast<size_t>(f.w) * static_cast<size_t>(f.h));
+    stbtt_FreeSDF(sdf, nullptr);
+  });
+
   std::vector<Pending> pending;
   pending.reserve(200);
-  for (uint32_t cp = 0; cp < 256; ++cp) {
-    if (!Baked(cp) || stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;
+  for (size_t i = 0; i < codepoints.size(); ++i) {
+    const uint32_t cp = codepoints[i];
     Glyph& g = glyphs_[cp];
     g.present = true;
     ++glyphCount_;
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &advance, &bearing);
     g.advance = static_cast<float>(advance) * emScale;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&info, pixelScale, static_cast<int>(cp), kPadding,
-                                               kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
-    if (!sdf) continue;  // no outline: a space
+    Field& f = fields[i];
+    if (!f.made) continue;
     Pending p;
     p.codepoint = cp;
-    p.w = w;
-    p.h = h;
-    p.texels.assign(sdf, sdf + static_cast<size_t>(w) * static_cast<size_t>(h));
-    stbtt_FreeSDF(sdf, nullptr);
+    p.w = f.w;
+    p.h = f.h;
+    p.texels = std::move(f.texels);
     // stb gives the bitmap's top-left corner relative to the pen, y down.
-    g.min = Vec2(static_cast<float>(xoff), -static_cast<float>(yoff + h)) / float(kEmPixels);
-    g.max = Vec2(static_cast<float>(xoff + w), -static_cast<float>(yoff)) / float(kEmPixels);
+    g.min = Vec2(static_cast<float>(f.xoff), -static_cast<float>(f.yoff + f.h)) / float(kEmPixels);
+    g.max = Vec2(static_cast<float>(f.xoff + f.w), -static_cast<float>(f.yoff)) / float(kEmPixels);
     g.visible = true;
     pending.push_back(std::move(p));
   }
