@@ -1,50 +1,26 @@
 #include "leveltool/level_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/file.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 #include "scenes/content.h"
+#include "scenes/content_reader.h"
 
 namespace mp {
 
 namespace {
 
-using OrderedJson = nlohmann::ordered_json;
-
-bool ReadJsonFile(const std::string& path, OrderedJson& out, std::string& error) {
-  std::string text;
-  if (!ReadFile(path, text, error)) return false;
-  out = OrderedJson::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (out.is_discarded()) {
-    error = path + ": not valid JSON";
-    return false;
-  }
-  return true;
-}
-
-bool ReadColor(const OrderedJson& j, Color& out) {
-  if (!j.is_array() || j.size() != 4) return false;
-  uint8_t bytes[4];
-  for (size_t i = 0; i < 4; ++i) {
-    if (!j[i].is_number_integer() || j[i].get<int64_t>() < 0 || j[i].get<int64_t>() > 255)
-      return false;
-    bytes[i] = static_cast<uint8_t>(j[i].get<int64_t>());
-  }
-  out = ToColor(Color32{bytes[0], bytes[1], bytes[2], bytes[3]});
-  return true;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
+using OrderedJson = ContentJson;
 
 std::string FileStem(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -73,35 +49,20 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
 }  // namespace
 
 bool ReadContentColors(const std::string& dir, ContentColors& out, std::string& error) {
+  // The game's own readers, so the tool refuses what the game refuses.
   out = ContentColors{};
-  const std::string palettePath = JoinPath(dir, "palette.json");
-  OrderedJson j;
-  if (!ReadJsonFile(palettePath, j, error)) return false;
-  if (!j.is_object() || !j.contains("colors") || !j["colors"].is_array()) {
-    error = palettePath + ": expected an object with a \"colors\" list";
+  ContentTuning tuning;
+  if (!ReadPalette(JoinPath(dir, "palette.json"), out.palette, error) ||
+      !ReadTuning(JoinPath(dir, "tuning.json"), tuning, error))
     return false;
-  }
-  for (size_t i = 0; i < j["colors"].size(); ++i) {
-    Color c;
-    if (!ReadColor(j["colors"][i], c)) {
-      error = palettePath + ": colour " + std::to_string(i) + " is not [r, g, b, a]";
-      return false;
-    }
-    out.palette.push_back(c);
-  }
-  const std::string tuningPath = JoinPath(dir, "tuning.json");
-  if (!ReadJsonFile(tuningPath, j, error)) return false;
-  if (!j.is_object() || !j.contains("SpaceColor") || !ReadColor(j["SpaceColor"], out.spaceColor)) {
-    error = tuningPath + ": \"SpaceColor\" must be [r, g, b, a]";
-    return false;
-  }
+  out.spaceColor = tuning.spaceColor;
   return true;
 }
 
 bool AppendLevelEntry(const std::string& levelsPath, const LevelEntry& entry, std::string& error) {
   OrderedJson doc;
-  if (Exists(levelsPath)) {
-    if (!ReadJsonFile(levelsPath, doc, error)) return false;
+  if (PathExists(levelsPath)) {
+    if (!ReadContentJson(levelsPath, ContentLimits::kMaxLevelsJsonBytes, doc, error)) return false;
     if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
       error = levelsPath + ": expected an object with a \"levels\" list";
       return false;
@@ -134,16 +95,85 @@ std::string LevelFileStem(const std::string& name) {
   return stem.empty() ? "level" : stem;
 }
 
+std::string FindLevelNameProblem(const std::string& name) {
+  if (name.empty()) return "the level's name is empty";
+  if (!IsValidUtf8(name)) return "the level's name \"" + EscapeText(name) + "\" is not valid UTF-8";
+  if (NeedsEscape(name))
+    return "the level's name \"" + EscapeText(name) + "\" holds a control character";
+  if (Utf8Length(name) > kMaxLevelNameLength)
+    return "the level's name is " + std::to_string(Utf8Length(name)) + " characters; at most " +
+           std::to_string(kMaxLevelNameLength) + " fit the screen";
+  return "";
+}
+
+namespace {
+
+// What an import has written so far, taken back when a later step fails, so a failed
+// import leaves the folder as it found it.
+class ImportUndo {
+ public:
+  ImportUndo(std::string levelsPath) : levelsPath_(std::move(levelsPath)) {}
+  ~ImportUndo() {
+    if (kept_) return;
+    for (const std::string& f : files_) std::remove(f.c_str());
+    if (!folder_.empty())
+      ::rmdir(folder_.c_str());  // only when the import made it (and it is empty)
+    if (levelsTouched_) {
+      std::string ignored;
+      if (hadLevels_)
+        WriteWhole(levelsPath_, levelsText_, ignored);
+      else
+        std::remove(levelsPath_.c_str());
+    }
+  }
+  ImportUndo(const ImportUndo&) = delete;
+  ImportUndo& operator=(const ImportUndo&) = delete;
+
+  void MadeFolder(std::string folder) { folder_ = std::move(folder); }
+  void Wrote(std::string file) { files_.push_back(std::move(file)); }
+  // Keeps levels.json's bytes as they are now, to put back.
+  bool KeepLevels(std::string& error) {
+    hadLevels_ = PathExists(levelsPath_);
+    if (hadLevels_ &&
+        !ReadRegularFile(levelsPath_, ContentLimits::kMaxLevelsJsonBytes, levelsText_, error))
+      return false;
+    levelsTouched_ = true;
+    return true;
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string levelsPath_;
+  std::string folder_;
+  std::vector<std::string> files_;
+  bool levelsTouched_ = false, hadLevels_ = false, kept_ = false;
+  std::string levelsText_;
+};
+
+}  // namespace
+
 bool ImportPicture(const std::string& picturePath, const std::string& contentDir,
                    ImportOptions options, ImportResult& out, std::string& error) {
   out = ImportResult{};
-  if (options.name.empty()) options.name = FileStem(picturePath);
+  // A name given is checked before anything is read; one taken from the file name once the
+  // picture has been read (a folder's name is not a level's).
+  auto badName = [&] {
+    const std::string problem = FindLevelNameProblem(options.name);
+    if (!problem.empty()) error = picturePath + ": " + problem + "; give another with --name";
+    return !problem.empty();
+  };
+  const bool named = !options.name.empty();
+  if (named && badName()) return false;
   ContentColors colors;
   if (!ReadContentColors(contentDir, colors, error)) return false;
   ImageResult source = LoadPng(picturePath);
   if (!source.image) {
     error = source.error;
     return false;
+  }
+  if (!named) {
+    options.name = FileStem(picturePath);
+    if (badName()) return false;
   }
   if (!BuildLevel(*source.image, picturePath, options, colors.spaceColor, colors.palette, out.level,
                   error))
@@ -159,15 +189,20 @@ bool ImportPicture(const std::string& picturePath, const std::string& contentDir
                {out.entry.colorOrder, out.level.order},
                {out.entry.guidePicture, out.level.guide}};
   for (const auto& f : files)
-    if (Exists(JoinPath(contentDir, f.path))) {
+    if (PathExists(JoinPath(contentDir, f.path))) {
       error = JoinPath(contentDir, f.path) + ": already exists; pick another --name";
       return false;
     }
-  ::mkdir(JoinPath(contentDir, "levels").c_str(), 0755);
-  for (const auto& f : files)
-    if (!SavePng(f.image, JoinPath(contentDir, f.path), error)) return false;
   const std::string levelsPath = JoinPath(contentDir, "levels.json");
-  if (!AppendLevelEntry(levelsPath, out.entry, error)) return false;
+  ImportUndo undo(levelsPath);
+  const std::string folder = JoinPath(contentDir, "levels");
+  if (::mkdir(folder.c_str(), 0755) == 0) undo.MadeFolder(folder);
+  for (const auto& f : files) {
+    const std::string path = JoinPath(contentDir, f.path);
+    if (!SavePng(f.image, path, error)) return false;
+    undo.Wrote(path);
+  }
+  if (!undo.KeepLevels(error) || !AppendLevelEntry(levelsPath, out.entry, error)) return false;
 
   // The game's own load must take the new level (the last entry) without a word.
   Log log;
@@ -181,9 +216,10 @@ bool ImportPicture(const std::string& picturePath, const std::string& contentDir
     for (const std::string& line : log.History())
       if (line.find("\"" + out.entry.elementName + "\"") != std::string::npos) why = line;
     error = levelsPath + ": the new level \"" + out.entry.elementName +
-            "\" was written but the game does not take it: " + why;
+            "\" is not taken by the game, so nothing was added: " + why;
     return false;
   }
+  undo.Keep();
   return true;
 }
 

@@ -36,6 +36,11 @@ bool AppendLevelEntry(const std::string& levelsPath, const LevelEntry& entry, st
 // "red_fox"); "level" when nothing is left.
 std::string LevelFileStem(const std::string& name);
 
+// A level's name (elementName and guideName) is 1 to kMaxLevelNameLength characters of
+// valid UTF-8 without control characters. The problem, or "" when the name is good.
+inline constexpr size_t kMaxLevelNameLength = 64;
+std::string FindLevelNameProblem(const std::string& name);
+
 struct ImportResult {
   LevelEntry entry;
   ImportedLevel level;
@@ -44,8 +49,10 @@ struct ImportResult {
 // Reads the PNG at `picturePath`, builds the level (BuildLevel), writes levels/<stem>.png,
 // <stem>_order.png and <stem>_guide.png into `contentDir`, appends the entry to its
 // levels.json and loads the folder again to check that the new level is played. The name
-// defaults to the picture's file name. Refuses a name whose files exist already. False with
-// `error` naming the file and the problem.
+// defaults to the picture's file name. Refuses a bad name (FindLevelNameProblem) before
+// anything is read, and a name whose files exist already. False with `error` naming the
+// file and the problem; a failed import leaves no file behind (what it wrote is removed and
+// levels.json put back as it was).
 bool ImportPicture(const std::string& picturePath, const std::string& contentDir,
                    ImportOptions options, ImportResult& out, std::string& error);
 

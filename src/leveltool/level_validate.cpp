@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/log.h"
 #include "scenes/content.h"
+#include "scenes/content_reader.h"
 
 namespace mp {
 
@@ -31,14 +32,14 @@ std::string LastLine(const std::string& text) {
 bool CheckLevels(const std::string& dir, std::vector<LevelCheck>& out, std::string& error) {
   out.clear();
   const std::string levelsPath = JoinPath(dir, "levels.json");
-  std::string text, readError;
-  if (ReadFile(levelsPath, text, readError)) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::string readError;
+  ContentJson j;
+  if (ReadContentJson(levelsPath, ContentLimits::kMaxLevelsJsonBytes, j, readError)) {
     if (j.is_object() && j.contains("levels") && j["levels"].is_array())
-      for (size_t i = 0; i < j["levels"].size(); ++i) {
+      for (size_t i = 0; i < j["levels"].size() && i < ContentLimits::kMaxLevels; ++i) {
         LevelCheck check;
         check.index = static_cast<int>(i);
-        const nlohmann::json& e = j["levels"][i];
+        const ContentJson& e = j["levels"][i];
         if (e.is_object() && e.contains("elementName") && e["elementName"].is_string())
           check.name = e["elementName"].get<std::string>();
         out.push_back(check);

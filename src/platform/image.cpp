@@ -9,16 +9,16 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
 
 namespace mp {
 
 namespace {
 
 constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-// Refuse pictures larger than this many pixels before decoding (1 GiB of RGBA).
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
 uint32_t ReadBe32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -39,10 +39,17 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
   return c ^ 0xffffffffu;
 }
 
+// The IHDR fields and the image data, as the chunk walk found them.
+struct PngLayout {
+  uint32_t width = 0, height = 0;
+  uint8_t depth = 0, colourType = 0, compression = 0, filter = 0, interlace = 0;
+  std::vector<uint8_t> imageData;  // the IDAT chunks' bytes, joined (still compressed)
+};
+
 // stb's decoder reads past missing data as zeros and ignores checksums; walk the chunk list
 // first so a cut-off or damaged file is reported instead of decoded into wrong pixels.
 // Returns an empty string when the structure is sound, else the reason.
-std::string CheckChunks(std::span<const uint8_t> bytes) {
+std::string CheckChunks(std::span<const uint8_t> bytes, PngLayout& out) {
   size_t pos = kPngSignature.size();
   bool first = true;
   while (true) {
@@ -54,12 +61,74 @@ std::string CheckChunks(std::span<const uint8_t> bytes) {
       return "chunk " + typeName + " runs past the end of the file";
     }
     if (first && typeName != "IHDR") return "first chunk is not IHDR";
-    first = false;
     const uint32_t stored = ReadBe32(&bytes[pos + 8 + length]);
     if (Crc32(type, length + 4) != stored) return "checksum mismatch in chunk " + typeName;
+    const uint8_t* data = &bytes[pos + 8];
+    if (first) {
+      if (length != 13) return "IHDR chunk of " + std::to_string(length) + " bytes, not 13";
+      out.width = ReadBe32(data);
+      out.height = ReadBe32(data + 4);
+      out.depth = data[8];
+      out.colourType = data[9];
+      out.compression = data[10];
+      out.filter = data[11];
+      out.interlace = data[12];
+    }
+    if (typeName == "IDAT") out.imageData.insert(out.imageData.end(), data, data + length);
+    first = false;
     pos += 12 + length;
     if (typeName == "IEND") return "";
   }
+}
+
+// Why the header's format cannot be read, or "" (the PNG format's allowed bit depths).
+std::string FormatProblem(const PngLayout& p) {
+  int allowed = 0;  // bit set of allowed depths
+  switch (p.colourType) {
+    case 0:
+      allowed = 1 | 2 | 4 | 8 | 16;
+      break;  // grey
+    case 2:
+      allowed = 8 | 16;
+      break;  // RGB
+    case 3:
+      allowed = 1 | 2 | 4 | 8;
+      break;  // palette
+    case 4:
+      allowed = 8 | 16;
+      break;  // grey and alpha
+    case 6:
+      allowed = 8 | 16;
+      break;  // RGBA
+    default:
+      return "colour type " + std::to_string(p.colourType);
+  }
+  if (p.depth == 0 || p.depth > 16 || (allowed & p.depth) == 0 || (p.depth & (p.depth - 1)) != 0)
+    return "bit depth " + std::to_string(p.depth) + " with colour type " +
+           std::to_string(p.colourType);
+  if (p.compression != 0) return "compression method " + std::to_string(p.compression);
+  if (p.filter != 0) return "filter method " + std::to_string(p.filter);
+  if (p.interlace > 1) return "interlace method " + std::to_string(p.interlace);
+  return "";
+}
+
+// The bytes the image data inflates to: each row (of each interlace pass) is a filter byte
+// and its pixels.
+int64_t InflatedSize(const PngLayout& p) {
+  static const int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+  const int64_t bits = int64_t{channels[p.colourType]} * p.depth;
+  auto rows = [&](int64_t w, int64_t h) {
+    return w > 0 && h > 0 ? h * (1 + (w * bits + 7) / 8) : 0;
+  };
+  if (p.interlace == 0) return rows(p.width, p.height);
+  // Adam7: the passes' first column and row and their spacing.
+  static const int x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+  static const int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+  int64_t total = 0;
+  for (int i = 0; i < 7; ++i)
+    total += rows((int64_t{p.width} - x0[i] + dx[i] - 1) / dx[i],
+                  (int64_t{p.height} - y0[i] + dy[i] - 1) / dy[i]);
+  return total;
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -93,32 +162,75 @@ void Image::SetPixel32(int x, int y, Color32 c) {
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
 }
 
-ImageResult DecodePng(std::span<const uint8_t> bytes, const std::string& name) {
+ImageResult DecodePng(std::span<const uint8_t> bytes, const std::string& name,
+                      const PngLimits& limits) {
   ImageResult result;
   if (bytes.size() < kPngSignature.size() ||
       std::memcmp(bytes.data(), kPngSignature.data(), kPngSignature.size()) != 0) {
     result.error = name + ": not a PNG file";
     return result;
   }
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-    result.error = name + ": PNG file too large";
+  if (static_cast<uint64_t>(bytes.size()) > static_cast<uint64_t>(limits.maxFileBytes) ||
+      bytes.size() > static_cast<size_t>(INT_MAX)) {
+    result.error = name + ": PNG file too large: " + std::to_string(bytes.size()) +
+                   " bytes, over the limit of " + std::to_string(limits.maxFileBytes) + " bytes";
     return result;
   }
-  if (std::string reason = CheckChunks(bytes); !reason.empty()) {
+  PngLayout layout;
+  if (std::string reason = CheckChunks(bytes, layout); !reason.empty()) {
     result.error = name + ": truncated or corrupt PNG (" + reason + ")";
     return result;
   }
-  const int size = static_cast<int>(bytes.size());
+  const std::string size = std::to_string(layout.width) + " x " + std::to_string(layout.height);
+  if (layout.width == 0 || layout.height == 0) {
+    result.error = name + ": PNG has no pixels (" + size + ")";
+    return result;
+  }
+  if (layout.width > static_cast<uint32_t>(limits.maxWidth) ||
+      layout.height > static_cast<uint32_t>(limits.maxHeight)) {
+    const std::string limit =
+        std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight);
+    result.error = name + ": PNG too large: " + size + " pixels; " +
+                   (*limits.role ? std::string(limits.role) + " is at most " + limit
+                                 : "the limit is " + limit);
+    return result;
+  }
+  if (std::string reason = FormatProblem(layout); !reason.empty()) {
+    result.error = name + ": unsupported PNG (" + reason + ")";
+    return result;
+  }
+  if (layout.imageData.empty()) {
+    result.error = name + ": truncated or corrupt PNG (no image data)";
+    return result;
+  }
+  // stb grows its output for as long as the compressed stream runs, so a few kilobytes
+  // could ask for gigabytes: inflate once into a buffer the header's size (with a little
+  // room for encoders that add a few bytes) and refuse anything that does not fit.
+  const int64_t inflated = InflatedSize(layout);
+  const int64_t room = inflated + inflated / 16 + 1024;
+  if (room > INT_MAX) {
+    result.error = name + ": PNG too large: " + size + " pixels";
+    return result;
+  }
+  {
+    std::vector<char> check(static_cast<size_t>(room));
+    const int got = stbi_zlib_decode_buffer(check.data(), static_cast<int>(room),
+                                            reinterpret_cast<const char*>(layout.imageData.data()),
+                                            static_cast<int>(layout.imageData.size()));
+    if (got < 0) {
+      const std::string why = stbi_failure_reason() ? stbi_failure_reason() : "";
+      result.error = name + ": truncated or corrupt PNG (" +
+                     (why == "output buffer limit"
+                          ? "its image data inflates to more than " + size + " pixels need"
+                          : "image data: " + why) +
+                     ")";
+      return result;
+    }
+  }
+  layout.imageData = {};
+  const int fileSize = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
-    result.error = name + ": truncated or corrupt PNG (" + stbi_failure_reason() + ")";
-    return result;
-  }
-  if (w <= 0 || h <= 0 || int64_t{w} * h > kMaxPixels) {
-    result.error = name + ": PNG too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
-    return result;
-  }
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), fileSize, &w, &h, &channels, 4);
   if (!data) {
     result.error = name + ": truncated or corrupt PNG (" + stbi_failure_reason() + ")";
     return result;
@@ -135,21 +247,17 @@ ImageResult DecodePng(std::span<const uint8_t> bytes, const std::string& name) {
   return result;
 }
 
-ImageResult LoadPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ImageResult result;
-    result.error = path + ": cannot open file";
+ImageResult LoadPng(const std::string& path, const PngLimits& limits) {
+  ImageResult result;
+  std::string bytes;
+  if (!ReadRegularFile(path, limits.maxFileBytes, bytes, result.error)) {
+    if (result.error.find(" bytes, over the limit of ") != std::string::npos)
+      result.error = path + ": PNG file too large" + result.error.substr(path.size());
     return result;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    ImageResult result;
-    result.error = path + ": cannot read file";
-    return result;
-  }
-  return DecodePng(bytes, path);
+  return DecodePng(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), path,
+      limits);
 }
 
 std::vector<uint8_t> EncodePng(const Image& image) {

@@ -37,16 +37,33 @@ class Image {
 };
 
 // Either an image, or an error naming the file and the problem:
-// "levels/cat.png: cannot open file", "...: not a PNG file",
+// "levels/cat.png: cannot open file (No such file or directory)", "...: not a PNG file",
+// "...: a folder, not a regular file", "...: PNG too large: 1000 x 1000 pixels; a level's
+// picture is at most 256 x 256", "...: unsupported PNG (bit depth 3 with colour type 2)",
 // "...: truncated or corrupt PNG (<reason>)".
 struct ImageResult {
   std::optional<Image> image;
   std::string error;
 };
 
-ImageResult LoadPng(const std::string& path);
+// What a PNG may be, checked from its file size and its header before anything is decoded,
+// so a file that claims a huge image costs no memory. The image data may not inflate to
+// more than its size needs (a compression bomb is refused, not decoded).
+struct PngLimits {
+  int maxWidth = 8192;
+  int maxHeight = 8192;
+  int64_t maxFileBytes = int64_t{256} << 20;
+  // What the limit is for, in "PNG too large" errors ("a level's picture"); "" for "the
+  // limit is W x H".
+  const char* role = "";
+};
+
+// Reads a regular file only (platform/file.h ReadRegularFile): a folder, FIFO or device is
+// refused without blocking.
+ImageResult LoadPng(const std::string& path, const PngLimits& limits = {});
 // `name` is used only in error messages.
-ImageResult DecodePng(std::span<const uint8_t> bytes, const std::string& name);
+ImageResult DecodePng(std::span<const uint8_t> bytes, const std::string& name,
+                      const PngLimits& limits = {});
 
 // Writes an 8-bit RGBA PNG (rows flipped back to top-first as the format wants).
 // On failure returns false with `error` naming the file.

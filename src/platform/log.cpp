@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace mp {
 
 Log::Log(size_t historyCap) : cap_(std::max<size_t>(historyCap, 1)), sink_(&Log::PrintToStdout) {}
 
 void Log::Write(std::string_view line) {
-  if (sink_) sink_(line);
-  history_.emplace_back(line);
+  // Lines quote file names and file contents: malformed UTF-8 and control characters are
+  // written as \xNN, so a line never carries raw bytes to a terminal or a log file.
+  if (NeedsEscape(line)) {
+    const std::string escaped = EscapeText(line);
+    if (sink_) sink_(escaped);
+    history_.push_back(escaped);
+  } else {
+    if (sink_) sink_(line);
+    history_.emplace_back(line);
+  }
   // Trim in batches so a long run costs amortised constant time per line.
   if (history_.size() > cap_ + cap_ / 8) {
     const size_t drop = history_.size() - cap_;

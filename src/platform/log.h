@@ -23,7 +23,8 @@ class Log {
 
   explicit Log(size_t historyCap = kDefaultHistoryCap);
 
-  // Hands the line to the sink and keeps it in the history.
+  // Hands the line to the sink and keeps it in the history, with raw bytes escaped
+  // (platform/utf8.h EscapeText).
   void Write(std::string_view line);
   // Concatenates the arguments as an ostringstream prints them, then writes one line.
   template <class... A>

@@ -1,64 +1,34 @@
 #include "scenes/content.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <new>
 #include <utility>
 
 #include "board/tile_maker.h"
 #include "platform/file.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "scenes/content_reader.h"
 
 namespace mp {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = ContentJson;
 
-// Parses a JSON file; false with "<file>: <problem>" in `error`.
-bool ReadJson(const std::string& path, Json& out, std::string& error) {
-  std::string text;
-  if (!ReadFile(path, text, error)) return false;
-  out = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (out.is_discarded()) {
-    error = path + ": not valid JSON";
-    return false;
-  }
-  return true;
-}
-
-// An 8-bit colour written as [r, g, b, a], each 0..255.
-bool ReadColor(const Json& j, Color& out) {
-  if (!j.is_array() || j.size() != 4) return false;
-  uint8_t bytes[4];
-  for (size_t i = 0; i < 4; ++i) {
-    if (!j[i].is_number_integer()) return false;
-    int64_t v = j[i].get<int64_t>();
-    if (v < 0 || v > 255) return false;
-    bytes[i] = static_cast<uint8_t>(v);
-  }
-  out = ToColor(Color32{bytes[0], bytes[1], bytes[2], bytes[3]});
-  return true;
-}
-
-bool ReadIntList(const Json& j, std::vector<int32_t>& out) {
-  if (!j.is_array()) return false;
-  out.clear();
-  for (const Json& v : j) {
-    if (!v.is_number_integer()) return false;
-    int64_t n = v.get<int64_t>();
-    if (n < INT32_MIN || n > INT32_MAX) return false;
-    out.push_back(static_cast<int32_t>(n));
-  }
-  return true;
-}
+// Layout coordinates and sizes are canvas units; anything beyond this is a typing error
+// (and would not fit a float's whole numbers).
+constexpr double kMaxLayoutValue = 100000.0;
 
 bool ReadVec2(const Json& j, Vec2& out) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = Vec2(j[0].get<float>(), j[1].get<float>());
+  const double x = j[0].get<double>(), y = j[1].get<double>();
+  if (!(std::fabs(x) <= kMaxLayoutValue) || !(std::fabs(y) <= kMaxLayoutValue)) return false;
+  out = Vec2(static_cast<float>(x), static_cast<float>(y));
   return true;
 }
 
@@ -142,7 +112,7 @@ bool ParseLayout(const Json& j, GridLayout& out, std::string& problem) {
     out.buyButtons.push_back(button);
   }
   if (!j.contains("buttonActiveOrder") ||
-      !ReadIntList(j["buttonActiveOrder"], out.buttonActiveOrder)) {
+      !ReadContentIntList(j["buttonActiveOrder"], out.buttonActiveOrder)) {
     problem = "\"buttonActiveOrder\" must be a list of whole numbers";
     return false;
   }
@@ -184,90 +154,30 @@ bool PlaceExists(const GridLayout& layout, const std::string& place) {
   return false;
 }
 
-std::string Hex(Color c) {
-  Color32 b = ToColor32(c);
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", b.r, b.g, b.b, b.a);
-  return text;
-}
-
-bool LoadPalette(const std::string& path, std::vector<Color>& out, std::string& error) {
-  Json j;
-  if (!ReadJson(path, j, error)) return false;
-  if (!j.is_object() || !j.contains("colors") || !j["colors"].is_array()) {
-    error = path + ": expected an object with a \"colors\" list";
-    return false;
-  }
-  out.clear();
-  for (size_t i = 0; i < j["colors"].size(); ++i) {
-    Color c;
-    if (!ReadColor(j["colors"][i], c)) {
-      error = path + ": colour " + std::to_string(i) + " is not [r, g, b, a] with 0..255 each";
-      return false;
-    }
-    if (Contains(out, c)) {
-      error = path + ": colour " + std::to_string(i) + " (" + Hex(c) + ") is given twice";
-      return false;
-    }
-    out.push_back(c);
-  }
-  if (out.size() < static_cast<size_t>(TileMaker::kMinPaletteSize)) {
-    error = path + ": " + std::to_string(out.size()) + " colours; at least " +
-            std::to_string(TileMaker::kMinPaletteSize) + " are needed";
-    return false;
-  }
-  return true;
-}
-
-bool LoadTuning(const std::string& path, GameContent& out, std::string& error) {
-  Json j;
-  if (!ReadJson(path, j, error)) return false;
-  if (!j.is_object()) {
-    error = path + ": expected an object";
-    return false;
-  }
-  if (!j.contains("SpaceColor") || !ReadColor(j["SpaceColor"], out.spaceColor)) {
-    error = path + ": \"SpaceColor\" must be [r, g, b, a] with 0..255 each";
-    return false;
-  }
-  const Json* tutorial = j.contains("tutorial") ? &j["tutorial"] : nullptr;
-  if (!tutorial || !tutorial->is_object() || !tutorial->contains("randomColorNeedCount") ||
-      !tutorial->contains("colorOrderByNumberInLevel") ||
-      !ReadIntList((*tutorial)["randomColorNeedCount"], out.tutorialNumbers) ||
-      !ReadIntList((*tutorial)["colorOrderByNumberInLevel"], out.tutorialOrder)) {
-    error = path +
-            ": \"tutorial\" must hold the integer lists \"randomColorNeedCount\" and "
-            "\"colorOrderByNumberInLevel\"";
-    return false;
-  }
-  if (j.contains("blockStacks")) {
-    if (!j["blockStacks"].is_boolean()) {
-      error = path + ": \"blockStacks\" must be true or false";
-      return false;
-    }
-    out.blockStacks = j["blockStacks"].get<bool>();
-  }
-  return true;
-}
-
 // One entry of levels.json; false with the problem (without the file name) in `problem`.
-bool LoadLevel(const std::string& dir, const Json& entry, LevelData& level, std::string& problem) {
+// `pixels` counts the pixels of every level's images so far (ContentLimits::kMaxTotalPixels).
+bool LoadLevel(const std::string& dir, const Json& entry, LevelData& level, int64_t& pixels,
+               std::string& problem) {
   if (!entry.is_object()) {
     problem = "not an object";
     return false;
   }
-  auto text = [&](const char* key, std::string& value) {
+  auto text = [&](const char* key, std::string& value, bool file) {
     if (!entry.contains(key) || !entry[key].is_string()) {
       problem = std::string("\"") + key + "\" must be a string";
       return false;
     }
     value = entry[key].get<std::string>();
+    if (file && value.empty()) {
+      problem = std::string("\"") + key + "\" is empty; it must name a PNG file";
+      return false;
+    }
     return true;
   };
   std::string picture, order, guide;
-  if (!text("elementName", level.elementName) || !text("picture", picture) ||
-      !text("colorOrder", order) || !text("guideName", level.guideName) ||
-      !text("guidePicture", guide))
+  if (!text("elementName", level.elementName, false) || !text("picture", picture, true) ||
+      !text("colorOrder", order, true) || !text("guideName", level.guideName, false) ||
+      !text("guidePicture", guide, true))
     return false;
   if (!entry.contains("cameraFOV") || !entry["cameraFOV"].is_number_integer() ||
       entry["cameraFOV"].get<int64_t>() < 1 || entry["cameraFOV"].get<int64_t>() > 179) {
@@ -275,18 +185,26 @@ bool LoadLevel(const std::string& dir, const Json& entry, LevelData& level, std:
     return false;
   }
   level.cameraFOVs = static_cast<int32_t>(entry["cameraFOV"].get<int64_t>());
-  auto image = [&](const std::string& name, std::shared_ptr<const Image>& out) {
-    ImageResult r = LoadPng(JoinPath(dir, name));
+  auto image = [&](const std::string& name, const PngLimits& limits,
+                   std::shared_ptr<const Image>& out) {
+    ImageResult r = LoadPng(JoinPath(dir, name), limits);
     if (!r.image) {
       problem = r.error;
+      return false;
+    }
+    pixels += int64_t{r.image->width()} * r.image->height();
+    if (pixels > ContentLimits::kMaxTotalPixels) {
+      problem = JoinPath(dir, name) + ": the levels' images hold more than " +
+                std::to_string(ContentLimits::kMaxTotalPixels) + " pixels in all";
       return false;
     }
     out = std::make_shared<const Image>(std::move(*r.image));
     return true;
   };
   std::shared_ptr<const Image> guideImage;
-  if (!image(picture, level.levelPatterns) || !image(order, level.levelColorOrders) ||
-      !image(guide, guideImage))
+  if (!image(picture, PictureLimits(), level.levelPatterns) ||
+      !image(order, OrderLimits(), level.levelColorOrders) ||
+      !image(guide, GuideLimits(), guideImage))
     return false;
   level.guideSprites = UiSprite{guide, std::move(guideImage)};
   return true;
@@ -299,11 +217,18 @@ std::string FindContentProblem(const LevelData& level, Color spaceColor,
   std::vector<Color> colors = TileMaker::DistinctColors(*level.levelPatterns, spaceColor);
   const Image& order = *level.levelColorOrders;
   for (Color c : colors) {
-    if (c == Color::White()) return "picture colour " + Hex(c) + " is pure white";
-    if (Contains(palette, c)) return "picture colour " + Hex(c) + " is also a palette colour";
+    if (c == Color::White()) return "picture colour " + ColorHex(c) + " is pure white";
+    if (Contains(palette, c)) return "picture colour " + ColorHex(c) + " is also a palette colour";
     bool asked = false;
     for (int x = 0; x < order.width() && !asked; ++x) asked = order.GetPixel(x, 0) == c;
-    if (!asked) return "picture colour " + Hex(c) + " is missing from the colour order";
+    if (!asked) return "picture colour " + ColorHex(c) + " is missing from the colour order";
+  }
+  // A colour the picture lacks would be asked for and never painted: the level could not
+  // end. (Background pixels in the order are passed over.)
+  for (int x = 0; x < order.width(); ++x) {
+    const Color c = order.GetPixel(x, 0);
+    if (c != spaceColor && !Contains(colors, c))
+      return "order colour " + ColorHex(c) + " is not in the picture";
   }
   return "";
 }
@@ -328,10 +253,54 @@ GridLayout DefaultGridLayout() {
 }
 
 std::string FindLayoutProblem(const GridLayout& layout) {
+  using L = GridLayoutLimits;
+  auto count = [](size_t n, size_t most, const char* what) {
+    return n <= most ? std::string()
+                     : std::to_string(n) + " " + what + "; at most " + std::to_string(most) +
+                           " fit the grid";
+  };
+  for (const std::string& problem :
+       {count(layout.cells.size(), L::kMaxCells, "cells"),
+        count(layout.areas.size(), L::kMaxAreas, "areas"),
+        count(layout.buyButtons.size(), L::kMaxBuyButtons, "buy buttons"),
+        count(layout.buttonActiveOrder.size(), L::kMaxActiveOrder,
+              "\"buttonActiveOrder\" entries")})
+    if (!problem.empty()) return problem;
+  auto badSize = [](Vec2 size) {
+    return !(size.x >= L::kMinSide && size.x <= L::kMaxSide && size.y >= L::kMinSide &&
+             size.y <= L::kMaxSide);
+  };
+  auto offCanvas = [](Vec2 p) {
+    return !(std::fabs(p.x) <= L::kMaxOffsetX && std::fabs(p.y) <= L::kMaxOffsetY);
+  };
+  const std::string sizes = " must be " + std::to_string(static_cast<int>(L::kMinSide)) + " to " +
+                            std::to_string(static_cast<int>(L::kMaxSide)) + " canvas units";
+  const std::string canvas = " lies off the canvas (more than " +
+                             std::to_string(static_cast<int>(L::kMaxOffsetX)) + " across or " +
+                             std::to_string(static_cast<int>(L::kMaxOffsetY)) +
+                             " up or down from the centre of its panel)";
+  if (badSize(layout.cellSize)) return "\"cellSize\" of each side" + sizes;
+  for (size_t i = 0; i < layout.cells.size(); ++i)
+    if (offCanvas(layout.cells[i].position)) return "cell " + std::to_string(i) + canvas;
+  for (size_t i = 0; i < layout.areas.size(); ++i) {
+    if (badSize(layout.areas[i].size))
+      return "area \"" + layout.areas[i].name + "\": each side of its size" + sizes;
+    if (offCanvas(layout.areas[i].position))
+      return "area \"" + layout.areas[i].name + "\"" + canvas;
+  }
+  for (size_t i = 0; i < layout.buyButtons.size(); ++i) {
+    if (offCanvas(layout.buyButtons[i].position)) return "buy button " + std::to_string(i) + canvas;
+    if (layout.buyButtons[i].availableCount < 0 ||
+        layout.buyButtons[i].availableCount > L::kMaxAvailable)
+      return "buy button " + std::to_string(i) + " has an \"availableCount\" outside 0.." +
+             std::to_string(L::kMaxAvailable);
+  }
   for (size_t i = 0; i < layout.cells.size(); ++i) {
     const GridCellLayout& c = layout.cells[i];
     if (c.type < 0 || c.type > 2) return "cell " + std::to_string(i) + " has no valid type";
-    if (c.number < 0) return "cell " + std::to_string(i) + " holds a negative number";
+    if (c.number < 0 || c.number > TileMaker::kMaxColors)
+      return "cell " + std::to_string(i) + " holds " + std::to_string(c.number) +
+             "; a cell starts with 0 (empty) to " + std::to_string(TileMaker::kMaxColors);
     for (size_t k = 0; k < i; ++k)
       if (layout.cells[k].name == c.name) return "two cells are named \"" + c.name + "\"";
   }
@@ -376,43 +345,59 @@ std::string FindLayoutProblem(const GridLayout& layout) {
   return "";
 }
 
-bool LoadContent(const std::string& dir, Log& log, GameContent& out, std::string& error) {
-  out = GameContent{};
-  error.clear();
+namespace {
+
+bool LoadContentFiles(const std::string& dir, Log& log, GameContent& out, std::string& loading,
+                      std::string& error) {
   const std::string levelsPath = JoinPath(dir, "levels.json");
-  if (!LoadPalette(JoinPath(dir, "palette.json"), out.palette, error)) return false;
-  if (!LoadTuning(JoinPath(dir, "tuning.json"), out, error)) return false;
+  loading = JoinPath(dir, "palette.json");
+  if (!ReadPalette(loading, out.palette, error)) return false;
+  loading = JoinPath(dir, "tuning.json");
+  ContentTuning tuning;
+  if (!ReadTuning(loading, tuning, error)) return false;
+  out.spaceColor = tuning.spaceColor;
+  out.tutorialNumbers = std::move(tuning.tutorialNumbers);
+  out.tutorialOrder = std::move(tuning.tutorialOrder);
+  out.blockStacks = tuning.blockStacks;
   out.gridLayout = DefaultGridLayout();
-  const std::string layoutPath = JoinPath(dir, "layout.json");
-  {
-    // A folder without layout.json plays the built-in layout without a word.
+  loading = JoinPath(dir, "layout.json");
+  // A folder without layout.json plays the built-in layout without a word.
+  if (PathExists(loading)) {
     Json layout;
     std::string problem;
-    errno = 0;
-    if (!ReadJson(layoutPath, layout, problem)) {
-      if (errno != ENOENT) log.Write(problem + "; the built-in grid layout is used");
+    if (!ReadContentJson(loading, ContentLimits::kMaxJsonBytes, layout, problem)) {
+      log.Write(problem + "; the built-in grid layout is used");
     } else if (!ParseLayout(layout, out.gridLayout, problem)) {
-      log.Write(layoutPath + ": " + problem + "; the built-in grid layout is used");
+      log.Write(loading + ": " + problem + "; the built-in grid layout is used");
       out.gridLayout = DefaultGridLayout();
     }
   }
+  loading = levelsPath;
   Json levels;
-  if (!ReadJson(levelsPath, levels, error)) return false;
+  if (!ReadContentJson(levelsPath, ContentLimits::kMaxLevelsJsonBytes, levels, error)) return false;
   if (!levels.is_object() || !levels.contains("levels") || !levels["levels"].is_array()) {
     error = levelsPath + ": expected an object with a \"levels\" list";
     return false;
   }
 
   const Json& list = levels["levels"];
-  for (size_t i = 0; i < list.size(); ++i) {
+  const size_t count = std::min(list.size(), static_cast<size_t>(ContentLimits::kMaxLevels));
+  if (list.size() > count)
+    log.Write(levelsPath + ": " + std::to_string(list.size()) + " levels; at most " +
+              std::to_string(ContentLimits::kMaxLevels) + " are played, the rest are left out");
+  int64_t pixels = 0;
+  for (size_t i = 0; i < count; ++i) {
     LevelData level;
     std::string problem;
-    if (LoadLevel(dir, list[i], level, problem)) {
+    std::string label = "level " + std::to_string(i);
+    loading = levelsPath + ": " + label;
+    const int64_t before = pixels;
+    if (LoadLevel(dir, list[i], level, pixels, problem)) {
       problem = TileMaker::FindLevelProblem(level, out.spaceColor);
       if (problem.empty()) problem = FindContentProblem(level, out.spaceColor, out.palette);
     }
     if (!problem.empty()) {
-      std::string label = "level " + std::to_string(i);
+      pixels = before;  // a level left out holds no memory
       if (!level.elementName.empty()) label += " \"" + level.elementName + "\"";
       log.Write(levelsPath + ": " + label + ": " + problem + "; the level is left out");
       continue;
@@ -432,6 +417,25 @@ bool LoadContent(const std::string& dir, Log& log, GameContent& out, std::string
     log.Write(JoinPath(dir, "tuning.json") + ": " + problem + " of level 0 \"" + first.elementName +
               "\"; level 0 will be played without the tutorial");
   return true;
+}
+
+}  // namespace
+
+bool LoadContent(const std::string& dir, Log& log, GameContent& out, std::string& error) {
+  out = GameContent{};
+  error.clear();
+  std::string loading = dir;
+  // The limits keep memory small; should anything still throw (memory running out for
+  // another reason), the error names what was being read instead of escaping unnamed.
+  try {
+    if (LoadContentFiles(dir, log, out, loading, error)) return true;
+  } catch (const std::bad_alloc&) {
+    error = loading + ": out of memory while loading it";
+  } catch (const std::exception& e) {
+    error = loading + ": " + e.what();
+  }
+  out = GameContent{};
+  return false;
 }
 
 }  // namespace mp

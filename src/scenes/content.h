@@ -67,7 +67,20 @@ GridLayout DefaultGridLayout();
 // at least one Normal cell and exactly one Equip cell, at least nine cells when a
 // "MergeBack" area exists (it stands for the ninth), buy numbers
 // 1..19, six tutorial hands whose places exist, and buttonActiveOrder naming a buy button
-// for steps 0, 2 and 3.
+// for steps 0, 2 and 3. Sizes and counts within GridLayoutLimits, and every cell, area and
+// button centred within half a reference canvas (1080 x 1920) of its panel's centre, so
+// nothing has no size, lies off the screen or is too many to lay out.
+struct GridLayoutLimits {
+  static constexpr float kMinSide = 10.0f;  // canvas units, cells and areas
+  static constexpr float kMaxSide = 2000.0f;
+  static constexpr float kMaxOffsetX = 540.0f;  // from the panel's centre
+  static constexpr float kMaxOffsetY = 960.0f;
+  static constexpr size_t kMaxCells = 64;
+  static constexpr size_t kMaxAreas = 16;
+  static constexpr size_t kMaxBuyButtons = 19;
+  static constexpr size_t kMaxActiveOrder = 64;   // buttonActiveOrder entries
+  static constexpr int32_t kMaxAvailable = 9999;  // a buy button's availableCount
+};
 std::string FindLayoutProblem(const GridLayout& layout);
 
 struct GameContent {
@@ -86,9 +99,11 @@ struct GameContent {
 bool LoadContent(const std::string& dir, Log& log, GameContent& out, std::string& error);
 
 // The author's rules beyond what the board itself needs, for one level that the board
-// could build: every picture colour is asked for by the colour order, and no picture
-// colour is pure white or a palette colour (the order takes the lowest palette index of
-// a colour, so such a colour would name a number that no tile carries). "" when it holds.
+// could build: every picture colour is asked for by the colour order, every colour of the
+// order's bottom row is a picture colour (another would be asked for and never painted),
+// and no picture colour is pure white or a palette colour (the order takes the lowest
+// palette index of a colour, so such a colour would name a number that no tile carries).
+// "" when it holds. The level tool checks with this too.
 std::string FindContentProblem(const LevelData& level, Color spaceColor,
                                const std::vector<Color>& palette);
 

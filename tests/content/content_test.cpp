@@ -178,7 +178,7 @@ TEST(BrokenLevel, IsReportedWithTheLevelAndTheProblemAndTheGameLeavesOutWhatItCa
          Save(Row({kRed, kGold}), s.path("levels/broken.png"));
          Save(Row({kRed, kSea, kGold}), s.path("levels/broken_order.png"));
        },
-       "order colour #1e6eaaff is not in the picture", false},
+       "order colour #1e6eaaff is not in the picture", true},
       {"an order that leaves a colour out",
        [](const ScratchContent& s) {
          Save(Row({kRed, kGold, kSea}), s.path("levels/broken.png"));

@@ -2,8 +2,12 @@
 // old levels.json entries stay as they were, bad pictures are refused with the reason.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -139,6 +143,83 @@ TEST_F(LevelFiles, ABadPictureOrATakenNameIsRefusedAndLevelsJsonIsLeftAlone) {
     EXPECT_FALSE(ImportPicture(c.picture, Content(), options, result, error));
     EXPECT_NE(error.find(c.want), std::string::npos) << error;
     EXPECT_EQ(Read(levelsPath), before);
+  }
+}
+
+// Every file under `dir` with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string text, error;
+    if (e.is_regular_file() && ReadFile(e.path().string(), text, error))
+      files[e.path().string()] = text;
+    else
+      files[e.path().string()] = "(not a file)";
+  }
+  return files;
+}
+
+TEST_F(LevelFiles, ABadNameOrSourceIsRefusedAndAFailedImportLeavesTheFolderAsItWas) {
+  const std::string pictures = (dir_ / "pictures").string();
+  fs::create_directories(pictures);
+  const std::string fifo = (dir_ / "pipe.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fox = kFixtures + "fox.png";
+  const std::string levelsPath = Content() + "/levels.json";
+  struct Case {
+    const char* what;
+    std::string picture;
+    std::string name;
+    void (*spoil)(const std::string& levelsPath);  // before the import; undone after
+    std::string want;
+  };
+  const Case cases[] = {
+      {"a name that is not UTF-8", fox, "Fox \xff\xfe", nullptr,
+       "the level's name \"Fox \\xff\\xfe\" is not valid UTF-8; give another with --name"},
+      {"a name with a line break", fox, "Fox\nTwo", nullptr,
+       "the level's name \"Fox\\x0aTwo\" holds a control character"},
+      {"a name too long", fox, std::string(65, 'a'), nullptr,
+       "the level's name is 65 characters; at most 64 fit the screen"},
+      {"a folder as the picture", pictures, "", nullptr,
+       pictures + ": a folder, not a regular file"},
+      {"a FIFO as the picture", fifo, "Pipe", nullptr,
+       fifo + ": a FIFO (named pipe), not a regular file"},
+      {"a levels.json that does not parse, found after the PNGs are written", fox, "Fox",
+       [](const std::string& p) {
+         std::FILE* f = std::fopen(p.c_str(), "wb");
+         std::fputs("{\"levels\": [", f);
+         std::fclose(f);
+       },
+       levelsPath + ": line 1, column 13: syntax error"},
+      {"a levels.json that is a folder", fox, "Fox",
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       },
+       levelsPath + ": a folder, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string original = Read(levelsPath);
+    if (c.spoil) c.spoil(levelsPath);
+    const auto before = Snapshot(dir_ / "content");
+    ImportOptions options;
+    options.name = c.name;
+    ImportResult result;
+    std::string error;
+    EXPECT_FALSE(ImportPicture(c.picture, Content(), options, result, error));
+    EXPECT_NE(error.find(c.want), std::string::npos) << error;
+    const auto after = Snapshot(dir_ / "content");
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : after)
+      if (!before.count(path) || before.at(path) != bytes) changed.push_back(path);
+    for (const auto& [path, bytes] : before)
+      if (!after.count(path)) changed.push_back(path + " (gone)");
+    EXPECT_TRUE(changed.empty()) << "the import left behind: " << changed.front();
+    fs::remove_all(levelsPath);
+    std::FILE* f = std::fopen(levelsPath.c_str(), "wb");
+    std::fputs(original.c_str(), f);
+    std::fclose(f);
   }
 }
 

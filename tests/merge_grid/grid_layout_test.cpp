@@ -58,6 +58,26 @@ TEST(GridLayoutContent, ALayoutThatCannotDriveTheGridIsRefusedWithItsReason) {
       {"step 3 without a button", [](GridLayout& l) { l.buttonActiveOrder[3] = 3; },
        "tutorial step 3"},
       {"an unknown tag", [](GridLayout& l) { l.areas[0].tag = "UIGrid"; }, "MergeBack or Gift"},
+      {"cells of no size", [](GridLayout& l) { l.cellSize = Vec2(0.0f, 150.0f); },
+       "\"cellSize\" of each side must be 10 to 2000 canvas units"},
+      {"an area of no size", [](GridLayout& l) { l.areas[0].size = Vec2(340.0f, 0.0f); },
+       "area \"MergeBack\": each side of its size must be"},
+      {"a cell off the canvas", [](GridLayout& l) { l.cells[3].position = Vec2(60.0f, 5000.0f); },
+       "cell 3 lies off the canvas"},
+      {"a buy button off the canvas",
+       [](GridLayout& l) { l.buyButtons[2].position = Vec2(-900.0f, 0.0f); },
+       "buy button 2 lies off the canvas"},
+      {"too many cells",
+       [](GridLayout& l) {
+         for (int i = 0; i < 60; ++i)
+           l.cells.push_back({"More" + std::to_string(i), 0, 0, Vec2(0)});
+       },
+       "69 cells; at most 64 fit the grid"},
+      {"a cell starting past 19", [](GridLayout& l) { l.cells[0].number = 2147483647; },
+       "cell 0 holds 2147483647"},
+      {"a buy button with a negative stock",
+       [](GridLayout& l) { l.buyButtons[0].availableCount = -1; },
+       "buy button 0 has an \"availableCount\" outside 0..9999"},
   };
   for (const Case& c : cases) {
     GridLayout layout = DefaultGridLayout();

@@ -1,6 +1,7 @@
 #include "platform/image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/platform/png_bytes.h"
 
 namespace mp {
 namespace {
@@ -121,6 +124,90 @@ TEST(PngDecode, EveryCutOffOrDamagedCopyOfAGoodFileIsRejectedWithoutCrashing) {
     bad[i] ^= 0x10;
     EXPECT_FALSE(DecodePng(bad, "flip.png").image) << "byte " << i;
   }
+}
+
+TEST(PngDecode, AHeaderBeyondTheLimitsIsRefusedForWhatItIsBeforeAnyPixelIsDecoded) {
+  PngLimits small;
+  small.maxWidth = 16;
+  small.maxHeight = 8;
+  small.role = "a test picture";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    PngLimits limits;
+    const char* error;  // after "x.png: "
+  };
+  const Case cases[] = {
+      // Beyond what the decoder itself reads, once reported as an unknown image type.
+      {"a 1 GiB-pixel header",
+       png_bytes::HeaderOnly(20000, 20000),
+       {},
+       "PNG too large: 20000 x 20000 pixels; the limit is 8192 x 8192"},
+      {"a header within the decoder's reach",
+       png_bytes::HeaderOnly(16383, 16383),
+       {},
+       "PNG too large: 16383 x 16383 pixels; the limit is 8192 x 8192"},
+      {"a limit with a role", png_bytes::HeaderOnly(16, 9), small,
+       "PNG too large: 16 x 9 pixels; a test picture is at most 16 x 8"},
+      {"no pixels", png_bytes::HeaderOnly(0, 5), {}, "PNG has no pixels (0 x 5)"},
+      {"a bit depth of RGB that does not exist",
+       png_bytes::HeaderOnly(2, 2, 4, 2),
+       {},
+       "unsupported PNG (bit depth 4 with colour type 2)"},
+      {"a colour type that does not exist",
+       png_bytes::HeaderOnly(2, 2, 8, 5),
+       {},
+       "unsupported PNG (colour type 5)"},
+      {"a header and no image data",
+       png_bytes::HeaderOnly(2, 2),
+       {},
+       "truncated or corrupt PNG (no image data)"},
+      {"data inflating past the header's size",
+       png_bytes::InflateBomb(),
+       {},
+       "truncated or corrupt PNG (its image data inflates to more than 8 x 8 pixels need)"},
+  };
+  for (const Case& c : cases) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                         c.bytes.size());
+    const ImageResult r = DecodePng(bytes, "x.png", c.limits);
+    EXPECT_FALSE(r.image) << c.what;
+    EXPECT_EQ(r.error, std::string("x.png: ") + c.error) << c.what;
+  }
+  // A file larger than its limit is refused from its size.
+  PngLimits tiny;
+  tiny.maxFileBytes = 40;
+  const std::string header = png_bytes::HeaderOnly(2, 2);
+  const ImageResult r = DecodePng(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(header.data()), header.size()),
+      "x.png", tiny);
+  EXPECT_EQ(r.error, "x.png: PNG file too large: 45 bytes, over the limit of 40 bytes");
+}
+
+TEST(PngLoad, OnlyARegularFileIsReadAndNothingBlocks) {
+  const fs::path dir = fs::temp_directory_path() / ("mp_image_kinds_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string fifo = (dir / "fifo.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* error;
+  } cases[] = {
+      {dir.string(), "a folder, not a regular file"},
+      {fifo, "a FIFO (named pipe), not a regular file"},
+      {"/dev/zero", "a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const ImageResult r = LoadPng(c.path);
+    EXPECT_FALSE(r.image) << c.path;
+    EXPECT_EQ(r.error, c.path + ": " + c.error);
+  }
+  PngLimits tiny;
+  tiny.maxFileBytes = 10;
+  const std::string rgba = FixturePath("images/rgba_3x2.png");
+  EXPECT_TRUE(StartsWith(LoadPng(rgba, tiny).error, rgba + ": PNG file too large: "))
+      << LoadPng(rgba, tiny).error;
+  fs::remove_all(dir);
 }
 
 TEST(PngSave, SavedImageLoadsBackWithTheSamePixels) {

@@ -6,6 +6,7 @@
 #include "platform/haptics.h"
 #include "platform/log.h"
 #include "platform/sdk.h"
+#include "platform/utf8.h"
 
 namespace mp {
 namespace {
@@ -35,6 +36,36 @@ TEST(Log, LinesGoVerbatimToTheSinkAndIntoTheHistory) {
   log.Write("quiet");
   EXPECT_EQ(printed.size(), 3u);
   EXPECT_TRUE(log.Contains("quiet"));
+}
+
+TEST(Log, RawBytesAndControlCharactersReachNeitherTheSinkNorTheHistory) {
+  Log log;
+  std::vector<std::string> printed;
+  log.SetSink([&](std::string_view line) { printed.emplace_back(line); });
+  const struct {
+    std::string written, shown;
+  } cases[] = {
+      {"caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xa8\tok",
+       "caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xa8\tok"},
+      {"bad \xff\xfe name", "bad \\xff\\xfe name"},
+      {"cut \xe2\x9c", "cut \\xe2\\x9c"},
+      {"overlong \xc0\xaf slash", "overlong \\xc0\\xaf slash"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+      {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
+      {"bell\a, escape\x1b[31m, newline\n, NUL" + std::string(1, '\0') + ".",
+       "bell\\x07, escape\\x1b[31m, newline\\x0a, NUL\\x00."},
+      {"C1 \xc2\x9b control", "C1 \\xc2\\x9b control"},
+  };
+  for (const auto& c : cases) log.Write(c.written);
+  ASSERT_EQ(printed.size(), std::size(cases));
+  for (size_t i = 0; i < printed.size(); ++i) {
+    EXPECT_EQ(printed[i], cases[i].shown) << i;
+    EXPECT_EQ(log.History()[i], cases[i].shown) << i;
+    EXPECT_EQ(EscapeText(cases[i].shown), cases[i].shown) << "escaping twice changes more";
+  }
+  EXPECT_TRUE(IsValidUtf8(cases[0].written));
+  EXPECT_FALSE(IsValidUtf8(cases[1].written));
+  EXPECT_EQ(Utf8Length(cases[0].written), 11u);
 }
 
 TEST(Log, HistoryKeepsTheNewestLinesUpToItsCap) {

@@ -54,7 +54,8 @@ TEST(BadLevels, EachBadLevelIsNamedOnceAndTheStoredLevelPlaysTheNextGoodOne) {
       const std::string line = file + problem;
       EXPECT_NE(run.out.find(line), std::string::npos) << line;
     }
-    EXPECT_NE(run.out.find("levels/missing.png: cannot open file; the level is left out"),
+    EXPECT_NE(run.out.find("levels/missing.png: cannot open file (No such file or directory); the "
+                           "level is left out"),
               std::string::npos);
 
     const json board = DumpedObject(run.out, "Board");
