@@ -191,7 +191,7 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     BotOptions botOptions;
     botOptions.levels = o.botLevels;
     botOptions.accuracy = o.botAccuracy;
-    botOptions.seed = o.seed ? *o.seed : Random::ClockSeed();
+    botOptions.seed = engine.seed();  // the --seed, or the one the engine drew
     Bot bot(engine, driver, botOptions, out, err);
     if (!bot.Run()) result = Driver::Result::Failed;
   }

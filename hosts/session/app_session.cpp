@@ -39,7 +39,7 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
                                     : std::make_unique<FilePrefsBackend>(PrefsPathOf(options));
   engine_ = std::make_unique<Engine>(std::move(engineOptions));
   Engine& engine = *engine_;
-  if (options.seed) engine.random().Seed(*options.seed);  // also 0, "the clock" otherwise
+  if (options.seed) engine.Seed(*options.seed);  // also 0, "the clock" otherwise
   if (setup.logSink) {
     engine.log().SetSink(std::move(setup.logSink));
   } else {

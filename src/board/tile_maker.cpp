@@ -322,9 +322,9 @@ bool TileMaker::SelectPlayableLevel() {
 }
 
 void TileMaker::ShufflePalette() {
-  // A generator of its own, seeded from the clock at every start-up, so the unused
-  // entries differ from load to load whatever the global seed is.
-  Random shuffle(Random::ClockSeed());
+  // The engine's side sequence: the unused entries differ from load to load, come from the
+  // run's seed like every other draw, and leave the main sequence (the numbers) as it was.
+  Random& shuffle = engine().sideRandom();
   for (size_t i = colorsByBlockLevel.size(); i > 1; --i) {
     size_t j = static_cast<size_t>(shuffle.Range(0, static_cast<int>(i)));
     std::swap(colorsByBlockLevel[i - 1], colorsByBlockLevel[j]);

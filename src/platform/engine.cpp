@@ -8,6 +8,15 @@ namespace mp {
 
 namespace {
 Engine* g_current = nullptr;
+
+// The side sequence's seed: the seed mixed with a constant, so it never equals the main one.
+uint64_t SideSeed(uint64_t seed) { return seed ^ 0x6a09e667f3bcc909ull; }
+}  // namespace
+
+void Engine::Seed(uint64_t seed) {
+  seed_ = seed;
+  random_.Seed(seed);
+  sideRandom_.Seed(SideSeed(seed));
 }
 
 Engine& Engine::Current() {
@@ -19,7 +28,9 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(Options options)
-    : random_(options.seed ? options.seed : Random::ClockSeed()),
+    : seed_(options.seed ? options.seed : Random::ClockSeed()),
+      random_(seed_),
+      sideRandom_(SideSeed(seed_)),
       prefs_(std::make_unique<Prefs>(
           options.prefs ? std::move(options.prefs) : std::make_unique<MemoryPrefsBackend>(),
           &log_)),

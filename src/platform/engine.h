@@ -64,6 +64,16 @@ class Engine {
   Input& input() { return input_; }
   Log& log() { return log_; }
   Random& random() { return random_; }
+  // A second sequence from the same seed, for draws that must not move the main one
+  // (the board's palette shuffle at every start): drawing from it never changes what
+  // random() gives next.
+  Random& sideRandom() { return sideRandom_; }
+  // Restarts both sequences from `seed` (0 is a seed like any other here). Every random
+  // draw of the game comes from them, so two runs from one seed draw the same numbers.
+  void Seed(uint64_t seed);
+  // The seed both sequences started from: the Options' seed, the one drawn from the clock
+  // when that was 0, or the last Seed().
+  uint64_t seed() const { return seed_; }
   Prefs& prefs() { return *prefs_; }
   PublisherSdk& sdk() { return sdk_; }
   Haptics& haptics() { return haptics_; }
@@ -111,7 +121,9 @@ class Engine {
   Time time_;
   Input input_;
   Log log_;
+  uint64_t seed_ = 0;
   Random random_;
+  Random sideRandom_;
   std::unique_ptr<Prefs> prefs_;
   PublisherSdk sdk_;
   Haptics haptics_;

@@ -188,10 +188,12 @@ TEST(BoardNumbers, DifferentSeedsGiveDifferentNumbers) {
   EXPECT_GT(seen.size(), 1u);
 }
 
-TEST(BoardNumbers, UnusedPaletteEntriesKeepTheSceneColoursInAnUnpredictableOrder) {
+// The shuffle comes from the seed like every other draw: the same seed shuffles the same way,
+// another seed another way (seeds 5 and 6 draw the same two numbers here).
+TEST(BoardNumbers, UnusedPaletteEntriesKeepTheSceneColoursInAnOrderShuffledFromTheSeed) {
   std::vector<std::vector<Color32>> unusedOrders;
-  for (int load = 0; load < 2; ++load) {
-    BoardHarness h(5);  // the same numbers both times: only the shuffle differs
+  for (const uint64_t seed : {5, 5, 6}) {
+    BoardHarness h(seed);
     h.levels = {StripLevel(Distinct(2))};
     h.engine.prefs().SetInt("tutorial", 1);
     TileMaker* m = h.Start();
@@ -208,7 +210,8 @@ TEST(BoardNumbers, UnusedPaletteEntriesKeepTheSceneColoursInAnUnpredictableOrder
       for (size_t j = i + 1; j < unused.size(); ++j) EXPECT_FALSE(unused[i] == unused[j]);
     unusedOrders.push_back(unused);
   }
-  EXPECT_NE(unusedOrders[0], unusedOrders[1]);
+  EXPECT_EQ(unusedOrders[0], unusedOrders[1]);
+  EXPECT_NE(unusedOrders[0], unusedOrders[2]);
 }
 
 // ---- colour order ------------------------------------------------------------------------

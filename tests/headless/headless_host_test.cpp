@@ -142,5 +142,34 @@ TEST(HeadlessRun, AScriptOnStandardInputSetsPreferencesThatReachTheFile) {
   fs::remove_all(dir);
 }
 
+// The board's numbers and its shuffled palette (the unused entries colour merged numbers)
+// come from --seed: one seed builds the same board twice, another seed a different one.
+TEST(HeadlessRun, TheSameSeedBuildsTheSameBoardPaletteShuffleIncluded) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("mp_headless_seed_" + std::to_string(::getpid()));
+  auto board = [&](const std::string& seed, int run) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string prefs = (dir / ("prefs" + std::to_string(run) + ".json")).string();
+    std::ofstream(prefs) << R"({"tutorial": 1, "selectedPattern": 2})";
+    std::istringstream script("frames 2\ndump Board\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunHeadless({"--headless", "--seed", seed, "--prefs", prefs, "--content",
+                           std::string(MP_SOURCE_DIR) + "/content", "--script", "-"},
+                          script, out, err),
+              0)
+        << err.str();
+    const std::string text = out.str();
+    const size_t at = text.find("{\"name\":\"Board\"");
+    EXPECT_NE(at, std::string::npos) << text;
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  };
+  const std::string first = board("7", 0);
+  EXPECT_NE(first.find("\"colorsByBlockLevel\""), std::string::npos) << first;
+  EXPECT_EQ(board("7", 1), first);
+  EXPECT_NE(board("8", 2), first);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace mp

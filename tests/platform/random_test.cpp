@@ -1,5 +1,7 @@
 #include "platform/random.h"
 
+#include "platform/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -158,6 +160,29 @@ TEST(RandomSeed, ClockSeedDiffersOnEveryCall) {
   std::set<uint64_t> seeds;
   for (int i = 0; i < 1000; ++i) seeds.insert(Random::ClockSeed());
   EXPECT_EQ(seeds.size(), 1000u);
+}
+
+// The engine's two sequences both follow its seed; the side one never moves the main one.
+TEST(RandomSeed, TheEnginesSideSequenceFollowsTheSeedAndLeavesTheMainSequenceAlone) {
+  Engine::Options options;
+  options.seed = 5;
+  Engine a(std::move(options));
+  EXPECT_EQ(a.seed(), 5u);
+  Random expected(5);
+  for (int i = 0; i < 3; ++i) {
+    (void)a.sideRandom().NextU64();
+    EXPECT_EQ(a.random().NextU64(), expected.NextU64());
+  }
+  a.Seed(9);
+  EXPECT_EQ(a.seed(), 9u);
+  const uint64_t main = a.random().NextU64(), side = a.sideRandom().NextU64();
+  EXPECT_EQ(main, Random(9).NextU64());
+  EXPECT_NE(side, main);
+  a.Seed(9);
+  EXPECT_EQ(a.sideRandom().NextU64(), side);
+
+  Engine clock;  // no seed: one is drawn, and told
+  EXPECT_EQ(clock.random().NextU64(), Random(clock.seed()).NextU64());
 }
 
 }  // namespace
