@@ -67,7 +67,9 @@ size_t ShippedLevelCount() {
   return json::parse(file)["levels"].size();
 }
 
-TEST(Bot, PlaysEveryShippedLevelFromTheTutorialOnToTheEndAtAFullMatchAndStoresTheProgress) {
+// Every shipped level, in play order, wrapping round to the first: over a hundred boards up
+// to 32 x 32, so it runs with the extended tests; the default ones play the sample below.
+TEST(ExtendedBot, PlaysEveryShippedLevelFromTheTutorialOnToTheEndAtAFullMatchAndStoresTheProgress) {
   const size_t count = ShippedLevelCount();
   const size_t played = count + 1;  // one more: the list wraps around to the first level
   const BotRun run = RunBot({"--content", kRoot + "/content", "--levels", std::to_string(played)});
@@ -97,6 +99,25 @@ TEST(Bot, PlaysEveryShippedLevelFromTheTutorialOnToTheEndAtAFullMatchAndStoresTh
   EXPECT_EQ(run.prefs["PlayerRank"], previousRank);
   EXPECT_EQ(run.prefs["coinCount"], previousCoins);
   EXPECT_EQ(run.prefs["tutorial"], 1);
+}
+
+// A sample from each part of the curve: the first drawn level after the hand-drawn ones, one
+// from the middle and the last (32 x 32, 19 colours), each to a full match.
+TEST(Bot, PlaysASampleFromEachPartOfTheLevelCurveToAFullMatch) {
+  const int count = static_cast<int>(ShippedLevelCount());
+  ASSERT_GE(count, 100);
+  for (const int level : {12, count / 2, count - 1}) {
+    SCOPED_TRACE(level);
+    const BotRun run =
+        RunBot({"--content", kRoot + "/content", "--levels", "1"},
+               "{\"tutorial\": 1, \"selectedPattern\": " + std::to_string(level) + "}");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.levels.size(), 1u) << run.out;
+    EXPECT_EQ(run.levels[0]["selectedPattern"], level);
+    EXPECT_EQ(run.levels[0]["match"], 100);
+    EXPECT_EQ(run.Count("Level Complete...."), 1);
+    EXPECT_EQ(run.prefs["selectedPattern"], (level + 1) % count);
+  }
 }
 
 // The three-colour fixture, past the tutorial: 14 tiles, one coin each when right.

@@ -1,7 +1,6 @@
 // The shipped levels as an author hands them in: every picture is clean, asked for colour by
-// colour and drawn by its art file; the levels grow from the two-colour tutorial heart to a
-// 32 x 32 picture of a dozen colours, each framed by its field of view; and a broken level is
-// reported with the level and the problem.
+// colour and drawn by its art file; the levels grow in two runs, each framed by its field of
+// view; and a broken level is reported with the level and the problem.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -76,19 +75,41 @@ TEST(ShippedContent, EveryLevelPassesTheAuthorsCheckAndTheGameKeepsThemAll) {
   EXPECT_EQ(log.Count("tuning.json"), 0);  // the tutorial's numbers fit level 0
 }
 
-TEST(ShippedContent, LevelsGrowFromTheTwoColourTutorialToA32By32PictureOfADozenColours) {
-  const std::vector<Shipped> levels = ShippedLevels();
-  ASSERT_GE(levels.size(), 12u);
-  EXPECT_LE(levels.front().width, 10);
-  EXPECT_EQ(levels.front().colours, 2u);  // the tutorial numbers two colours
-  EXPECT_GE(levels.back().width, 32);
-  EXPECT_GE(levels.back().height, 32);
-  EXPECT_GE(levels.back().colours, 12u);
-  for (size_t i = 1; i < levels.size(); ++i) {
+// The twelve hand-drawn levels come first, growing from the two-colour tutorial heart to a
+// 32 x 32 picture of a dozen colours; the drawn ones after them (tools/levelpics.cpp) start
+// small again and grow to 32 x 32 pictures of 19 colours. Neither run ever shrinks.
+constexpr size_t kHandDrawn = 12;
+
+void ExpectNeverShrinks(const std::vector<Shipped>& levels, size_t from, size_t to) {
+  for (size_t i = from + 1; i < to; ++i) {
     SCOPED_TRACE(levels[i].name);
     EXPECT_GE(levels[i].width * levels[i].height, levels[i - 1].width * levels[i - 1].height);
     EXPECT_GE(levels[i].colours, levels[i - 1].colours);
   }
+}
+
+TEST(ShippedContent, LevelsGrowFromTheTwoColourTutorialToA32By32PictureOfADozenColours) {
+  const std::vector<Shipped> levels = ShippedLevels();
+  ASSERT_GE(levels.size(), kHandDrawn);
+  EXPECT_LE(levels.front().width, 10);
+  EXPECT_EQ(levels.front().colours, 2u);  // the tutorial numbers two colours
+  const Shipped& last = levels[kHandDrawn - 1];
+  EXPECT_GE(last.width, 32);
+  EXPECT_GE(last.height, 32);
+  EXPECT_GE(last.colours, 12u);
+  ExpectNeverShrinks(levels, 0, kHandDrawn);
+}
+
+TEST(ShippedContent, AHundredLevelsAndMoreWhoseSecondRunRisesToA32By32PictureOf19Colours) {
+  const std::vector<Shipped> levels = ShippedLevels();
+  ASSERT_GE(levels.size(), 100u);
+  const Shipped& first = levels[kHandDrawn];
+  EXPECT_LE(first.width * first.height, 16 * 16) << first.name;
+  EXPECT_LE(first.colours, 4u) << first.name;
+  EXPECT_EQ(levels.back().width, 32) << levels.back().name;
+  EXPECT_EQ(levels.back().height, 32) << levels.back().name;
+  EXPECT_EQ(levels.back().colours, 19u) << levels.back().name;
+  ExpectNeverShrinks(levels, kHandDrawn, levels.size());
 }
 
 // The camera looks straight down from 20 units above the tiles, 3.5 units towards the bottom

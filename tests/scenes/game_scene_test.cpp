@@ -159,8 +159,8 @@ TEST(GameScene, BadContentIsReportedAndAPlayableLevelIsPlayed) {
        "levels.json: level 2 \"Confetti\": its picture has more than 19 colours", true},
       {"tutorial not fitting", kRoot + "/tests/fixtures/content/bad_tutorial", -1,
        "playing it without the tutorial", false},
-      {"stored level outside the list", kRoot + "/content", 40,
-       "\"selectedPattern\" 40 is outside the level list (12 levels); playing level 0", true},
+      {"stored level outside the list", kRoot + "/content", 4000,
+       "\"selectedPattern\" 4000 is outside the level list (", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
