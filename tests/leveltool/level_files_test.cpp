@@ -2,6 +2,8 @@
 // old levels.json entries stay as they were, bad pictures are refused with the reason.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -31,8 +33,9 @@ const std::string kFixtures = kRoot + "/tests/fixtures/leveltool/";
 class LevelFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps two test runs at the same time (two checkouts) apart.
     dir_ = fs::temp_directory_path() /
-           ("mp_leveltool_" +
+           ("mp_leveltool_" + std::to_string(::getpid()) + "_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
