@@ -151,6 +151,7 @@ class DesktopSession : public HostIo {
       PointerInput& p = window_.pointer();
       const bool held = p.TakeHeld();
       input.SetPointer(p.position(), held);
+      if (const float steps = p.TakeWheel(); steps != 0.0f) input.AddWheel(p.position(), steps);
     }
     if (window_.TakeOverlayToggle()) overlay_ = !overlay_;
   }

@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <csignal>
 
 #include "platform/log.h"
@@ -86,6 +87,7 @@ bool DesktopWindow::Open(const Settings& s, Log& log) {
   glfwSetWindowUserPointer(window_, this);
   glfwSetCursorPosCallback(window_, OnCursor);
   glfwSetMouseButtonCallback(window_, OnButton);
+  glfwSetScrollCallback(window_, OnScroll);
   glfwSetKeyCallback(window_, OnKey);
   glfwSetWindowFocusCallback(window_, OnFocus);
   glfwSetWindowIconifyCallback(window_, OnIconify);
@@ -132,6 +134,11 @@ void DesktopWindow::OnButton(GLFWwindow* w, int button, int action, int /*mods*/
   glfwGetCursorPos(w, &x, &y);
   OnCursor(w, x, y);
   self->pointer_.OnButton(action == GLFW_PRESS);
+}
+
+void DesktopWindow::OnScroll(GLFWwindow* w, double /*x*/, double y) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (std::isfinite(y)) self->pointer_.OnScroll(static_cast<float>(y));
 }
 
 void DesktopWindow::OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {

@@ -79,7 +79,14 @@ void WebHost::State::Fit() {
 void WebHost::State::ReadInput(Input& input, bool takePointer) {
   Fit();
   input.SetScreenSize(screen);
-  if (takePointer) input.SetPointer(pointer.position(), pointer.TakeHeld());
+  if (!takePointer) return;
+  input.SetPointer(pointer.position(), pointer.TakeHeld());
+  input.SetSecondPointer(pointer.secondPosition(), pointer.secondHeld());
+  float steps = 0.0f, zoom = 1.0f;
+  Vec2 at;
+  pointer.TakeWheel(steps, zoom, at);
+  if (steps != 0.0f) input.AddWheel(at, steps);
+  if (zoom != 1.0f) input.AddZoom(at, zoom);
 }
 
 void WebHost::State::Frame() {
@@ -148,6 +155,14 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
       return EM_FALSE;
   }
   return EM_FALSE;
+}
+
+// The wheel zooms the board; with the control key it is a trackpad's pinch. Taken, so the
+// page neither scrolls nor zooms.
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
+  const Vec2 p(static_cast<float>(e->mouse.targetX), static_cast<float>(e->mouse.targetY));
+  StateOf(user)->pointer.Wheel(p, e->deltaY, static_cast<int>(e->deltaMode), e->mouse.ctrlKey);
+  return EM_TRUE;
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
@@ -233,6 +248,7 @@ bool WebHost::Start() {
   // Moves and releases anywhere on the page, so a drag that leaves the canvas ends.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &s, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &s, EM_TRUE, OnMouse);
+  emscripten_set_wheel_callback(kCanvas, &s, EM_TRUE, OnWheel);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &s, EM_TRUE, OnBlur);
   emscripten_set_visibilitychange_callback(&s, EM_TRUE, OnVisibility);
 

@@ -6,11 +6,14 @@
 //   Module.ccall('mp_prefs', 'string', [], [])  every preference as one JSON line
 //   Module.ccall('mp_screen_point', 'string', ['string'], [path])  the driver's screen
 //       point of the object as [x,y] (framebuffer pixels, origin bottom-left)
+//   Module.ccall('mp_layout', 'string', [], [])  the driver's `layout` line: the screen,
+//       the board's and every drawn UI element's rectangle (framebuffer pixels)
 #include <emscripten/emscripten.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "hosts/headless/layout_report.h"
 #include "hosts/headless/object_dump.h"
 #include "hosts/headless/screen_point.h"
 #include "platform/engine.h"
@@ -79,6 +82,13 @@ EMSCRIPTEN_KEEPALIVE const char* mp_screen_point(const char* path) {
   if (!mp::ScreenPointOf(object, screen, point, error)) return Error(error);
   return Reply(
       nlohmann::ordered_json::array({mp::FloatForJson(point.x), mp::FloatForJson(point.y)}));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mp_layout() {
+  mp::WebHost* host = mp::WebHost::Running();
+  mp::Scene* scene = host ? host->engine().scene() : nullptr;
+  if (!scene) return Error("no scene is loaded");
+  return Reply(mp::LayoutReport(*scene));
 }
 
 }  // extern "C"

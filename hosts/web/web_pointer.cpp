@@ -1,5 +1,7 @@
 #include "web_pointer.h"
 
+#include <cmath>
+
 namespace mp {
 
 Vec2 WebPointer::ToScreen(Vec2 p) const {
@@ -9,7 +11,13 @@ Vec2 WebPointer::ToScreen(Vec2 p) const {
 }
 
 void WebPointer::TouchStart(int id, Vec2 p) {
-  if (touchId_ >= 0) return;  // a second finger
+  if (touchId_ >= 0) {  // a second finger while the first is down; a third is ignored
+    if (secondId_ < 0 && id != touchId_) {
+      secondId_ = id;
+      secondPosition_ = ToScreen(p);
+    }
+    return;
+  }
   if (mouseDown_) {
     mouseDown_ = false;
     Release();
@@ -20,9 +28,15 @@ void WebPointer::TouchStart(int id, Vec2 p) {
 
 void WebPointer::TouchMove(int id, Vec2 p) {
   if (id == touchId_) position_ = ToScreen(p);
+  if (id == secondId_) secondPosition_ = ToScreen(p);
 }
 
 void WebPointer::TouchEnd(int id, Vec2 p) {
+  if (id == secondId_) {
+    secondPosition_ = ToScreen(p);
+    secondId_ = -1;
+    return;
+  }
   if (id != touchId_) return;
   position_ = ToScreen(p);
   touchId_ = -1;
@@ -59,6 +73,27 @@ void WebPointer::Release() {
   if (!held_) return;
   held_ = false;
   if (pressUnseen_) releasePending_ = true;
+}
+
+void WebPointer::Wheel(Vec2 p, double deltaY, int deltaMode, bool ctrl) {
+  wheelAt_ = ToScreen(p);
+  if (!std::isfinite(deltaY)) return;
+  if (ctrl) {
+    zoom_ *= static_cast<float>(std::exp(-deltaY * kPinchPerPixel));
+    return;
+  }
+  const double steps = deltaMode == 0   ? deltaY / kPixelsPerStep
+                       : deltaMode == 1 ? deltaY / kLinesPerStep
+                                        : deltaY;
+  wheelSteps_ -= static_cast<float>(steps);  // towards the user zooms out
+}
+
+void WebPointer::TakeWheel(float& steps, float& zoom, Vec2& at) {
+  steps = wheelSteps_;
+  zoom = zoom_;
+  at = wheelAt_;
+  wheelSteps_ = 0.0f;
+  zoom_ = 1.0f;
 }
 
 bool WebPointer::TakeHeld() {

@@ -304,6 +304,7 @@ void BoardCamera::VisitFields(FieldVisitor& v) {
   v.Value("fitPixelsPerUnit", fitPixelsPerUnit_);
   v.Value("labelsShown", labelsShown_);
   v.Value("levelEnded", levelEnded_);
+  v.Value("lastTapTime", lastTapTime_);
 }
 
 }  // namespace mp

@@ -97,6 +97,18 @@ TEST(DesktopPointer, AClickBetweenTwoFramesIsHeldForOneFrameThenReleased) {
   EXPECT_FALSE(p.TakeHeld());
 }
 
+TEST(DesktopPointer, ScrollsBetweenTwoFramesAddUpToOneFramesWheelSteps) {
+  PointerInput p;
+  EXPECT_EQ(p.TakeWheel(), 0.0f);
+  p.OnScroll(1.0f);
+  p.OnScroll(0.5f);  // a trackpad's finer steps
+  p.OnScroll(1.0f);
+  EXPECT_FLOAT_EQ(p.TakeWheel(), 2.5f);
+  EXPECT_EQ(p.TakeWheel(), 0.0f) << "taken once";
+  p.OnScroll(-2.0f);
+  EXPECT_FLOAT_EQ(p.TakeWheel(), -2.0f);
+}
+
 }  // namespace
 }  // namespace mp
 #endif  // MP_HAVE_DESKTOP

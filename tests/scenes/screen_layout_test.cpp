@@ -19,6 +19,10 @@
 #include "platform/scene.h"
 #include "platform/visuals.h"
 #include "scenes/scenes.h"
+#ifdef MP_HAVE_DESKTOP
+#include "render/font_atlas.h"
+#include "render/text_layout.h"
+#endif
 
 namespace mp {
 namespace {
@@ -221,6 +225,32 @@ TEST(BoardZoom, ADragFromACellStillPaintsWhileZoomedIn) {
   EXPECT_NEAR(after.y0, zoomed.y0, 0.5f);
 }
 
+// At the level's end the view leaves the zoom, and the picture at its showcase scale is
+// framed in the room the grid left, under the top band; gestures no longer move it.
+TEST(BoardZoom, TheLevelsEndFramesTheWholeShowcaseWhereverTheViewWas) {
+  const int largest = SmallestAndLargestLevel()[1];
+  for (const Vec2 screen : {Vec2(1080, 2340), Vec2(1920, 1080)}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    Play play(screen, largest);
+    play.Run("wheel 300 900 6\nframes 1");
+    BoardCamera* view = play.View();
+    ASSERT_GT(view->zoom(), 2.0f);
+    view->FrameLevelEnd(0.5f);
+    play.Run("seconds 0.6");
+    EXPECT_EQ(view->zoom(), 1.0f);
+    // The showcase grows the board about its centre to its largest scale.
+    TileMaker::instance->transform()->localScale = Vec3(view->showcaseScale);
+    const nlohmann::json layout = play.Layout();
+    const Box board = ToBox(layout["board"]);
+    EXPECT_TRUE(Inside(board, screen.x, screen.y));
+    const Box coins = ToBox(layout["ui"]["Canvas/HUD/Coins"]);
+    EXPECT_LE(board.y1, coins.y0) << "under the top band";
+    EXPECT_GT(std::max(board.w() / screen.x, board.h() / screen.y), 0.5f) << "and large";
+    play.Run("wheel 300 900 6\nframes 1");
+    EXPECT_EQ(view->zoom(), 1.0f) << "no zoom once the level has ended";
+  }
+}
+
 // A tile under 14 px on the screen hides its number; zooming in brings it back.
 TEST(TileNumbers, ANumberIsHiddenWhileItsTileIsTooSmallAndShownOnceZoomedIn) {
   const int largest = SmallestAndLargestLevel()[1];
@@ -247,6 +277,28 @@ TEST(TileNumbers, ANumberIsHiddenWhileItsTileIsTooSmallAndShownOnceZoomedIn) {
     EXPECT_EQ(shown, c.shown ? TileMaker::instance->tileDatas.size() : 0u);
   }
 }
+
+#ifdef MP_HAVE_DESKTOP
+// With the label font, every number a tile can carry (1 to 19) is narrower than the tile it
+// stands on, so at every zoom a number stays inside its tile.
+TEST(TileNumbers, EveryNumberIsNarrowerThanItsTile) {
+  const std::string path = FindFontFile(DefaultFontCandidates(kContent));
+  if (path.empty()) GTEST_SKIP() << "no label font installed (fonts-dejavu-core)";
+  FontAtlas font;
+  std::string error;
+  ASSERT_TRUE(font.LoadFile(path, error)) << error;
+  Play play(Vec2(1080, 1920), 0);
+  const TileData* tile = TileMaker::instance->tileDatas.front();
+  const float tileWidth = tile->transform()->lossyScale().x;
+  const Text* label = tile->colorNumberText;
+  const float lineHeight = label->characterSize * label->transform()->lossyScale().y;
+  TextBlock block;
+  for (int n = 1; n <= TileMaker::kMaxColors; ++n) {
+    LayoutText(font, std::to_string(n), lineHeight, label->alignment, block);
+    EXPECT_LT(block.size.x, tileWidth * 0.9f) << n << " on a tile " << tileWidth << " wide";
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace mp

@@ -1,5 +1,7 @@
-// The web build played in headless Chromium with touch events: the tutorial's first buy
-// and drop paint the wanted region and pay coins, and the coins survive a reload.
+// The web build played in headless Chromium with touch events on a 390 x 844 phone (device
+// scale 3): the whole grid and board are on the screen, the tutorial's first buy and drop
+// paint the wanted region and pay coins, a two-finger pinch zooms the board and a double tap
+// fits it again, the page follows the phone turned sideways, and the coins survive a reload.
 //   node browser_test.js URL ARTIFACT_DIR
 // URL serves build/web; the screenshots go to ARTIFACT_DIR. Exits 0 when every check
 // passed; prints one "check:" line per check and a closing "N passed, N failed" line.
@@ -87,6 +89,22 @@ async function pagePoint(page, objectPath) {
   }, point);
 }
 
+// The driver's layout line: the screen, the board's and the drawn UI's rectangles.
+async function layout(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall('mp_layout', 'string', [], [])));
+}
+// The grid's cells, buy buttons and target number, and the board, lie whole on the screen.
+function gridAndBoardOnScreen(l) {
+  const [w, h] = l.screen;
+  const inside = (r) => r && r[0] >= 0 && r[1] >= 0 && r[2] <= w && r[3] <= h;
+  const grid = Object.keys(l.ui).filter((k) =>
+    /^Canvas\/MergeGrid\/(Cells\/[^/]+|BuyButtons\/[^/]+|TargetNumber)$/.test(k));
+  const outside = grid.filter((k) => !inside(l.ui[k]));
+  if (!inside(l.board)) outside.push('board');
+  return {ok: grid.length >= 13 && outside.length === 0,
+          detail: `${grid.length} grid elements, outside: ${outside.join(', ') || 'none'}`};
+}
+
 // ---- Touch through the DevTools protocol ------------------------------------------
 async function touch(cdp, type, point) {
   await cdp.send('Input.dispatchTouchEvent', {
@@ -100,6 +118,26 @@ async function tap(page, cdp, point) {
   await touch(cdp, 'touchEnd', point);
   await frames(page, 2);
 }
+// Two quick taps, each touch on a frame of its own: dispatched from the page's own frame
+// callbacks, so a slow software-rendered frame cannot stretch them beyond the double tap's
+// 0.35 s of game time.
+async function doubleTap(page, point) {
+  await page.evaluate((p) => new Promise((resolve) => {
+    const c = document.getElementById('canvas');
+    const t = new Touch({identifier: 5, target: c, clientX: p.x, clientY: p.y});
+    const send = (type) => c.dispatchEvent(new TouchEvent(type, {
+      touches: type === 'touchend' ? [] : [t], targetTouches: type === 'touchend' ? [] : [t],
+      changedTouches: [t], bubbles: true, cancelable: true}));
+    const steps = ['touchstart', 'touchend', 'touchstart', 'touchend', null, null];
+    const next = () => {
+      const type = steps.shift();
+      if (type === undefined) return resolve();
+      if (type) send(type);
+      requestAnimationFrame(next);
+    };
+    requestAnimationFrame(next);
+  }), point);
+}
 async function drag(page, cdp, from, to, steps) {
   await touch(cdp, 'touchStart', from);
   await frames(page, 2);
@@ -110,6 +148,24 @@ async function drag(page, cdp, from, to, steps) {
   }
   await touch(cdp, 'touchEnd', to);
   await frames(page, 2);
+}
+
+// Two fingers centred on `centre`, `from` CSS pixels apart, spread to `to` in `steps` moves.
+async function pinch(page, cdp, centre, from, to, steps) {
+  const fingers = (d) => [{x: centre.x - d / 2, y: centre.y, id: 1, radiusX: 4, radiusY: 4},
+                          {x: centre.x + d / 2, y: centre.y, id: 2, radiusX: 4, radiusY: 4}];
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: fingers(from)});
+  await frames(page, 2);
+  for (let i = 1; i <= steps; ++i) {
+    await cdp.send('Input.dispatchTouchEvent',
+                   {type: 'touchMove', touchPoints: fingers(from + (to - from) * i / steps)});
+    await frames(page, 1);
+  }
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await frames(page, 2);
+}
+async function boardZoom(page) {
+  return field(await dump(page, 'Main Camera'), 'BoardCamera', 'zoom');
 }
 
 async function waitForGame(page) {
@@ -126,10 +182,11 @@ async function main() {
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  // A phone held upright: 360 x 640 CSS pixels at 3 device pixels each (1080 x 1920).
+  // The most common phone held upright: 390 x 844 CSS pixels at 3 device pixels each
+  // (1170 x 2532, about 9 : 19.5).
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath, args, headless: true,
-    viewport: {width: 360, height: 640}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
   const logs = [];
   try {
@@ -143,7 +200,11 @@ async function main() {
     console.log(`figure: first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
     const size = await page.evaluate(() => [canvas.width, canvas.height]);
     check('the canvas fills the portrait screen at the device pixel ratio',
-          size[0] === 1080 && size[1] === 1920, `${size[0]}x${size[1]}`);
+          size[0] === 1170 && size[1] === 2532, `${size[0]}x${size[1]}`);
+    const scrolls = await page.evaluate(() =>
+      document.documentElement.scrollHeight > window.innerHeight ||
+      document.documentElement.scrollWidth > window.innerWidth);
+    check('the page does not scroll', !scrolls);
     check('a fresh visit has no stored coins', (await prefs(page)).coinCount === 0,
           JSON.stringify(await prefs(page)));
 
@@ -152,6 +213,10 @@ async function main() {
     await waitFor('the first buy button to open', async () =>
       field(await dump(page, 'Canvas/MergeGrid/BuyButtons/Button0'), 'Button', 'interactable'),
     kStartTimeoutMs);
+    const upright = gridAndBoardOnScreen(await layout(page));
+    check('the whole grid and board are on the phone screen', upright.ok, upright.detail);
+    fs.mkdirSync(artifacts, {recursive: true});
+    await page.screenshot({path: path.join(artifacts, 'phone.png')});
     const board = await dump(page, 'Board');
     const wanted = field(board, 'TileMaker', 'colorOrderCounter');
     const tiles = await dump(page, 'Board/Tiles');
@@ -202,8 +267,35 @@ async function main() {
     check('the coins are in localStorage as one JSON item',
           stored !== null && stored.coinCount === coins, JSON.stringify(stored));
 
-    fs.mkdirSync(artifacts, {recursive: true});
     await page.screenshot({path: path.join(artifacts, 'painted.png')});
+
+    // Two fingers on the board spread to twice their distance: the board zooms in; a double
+    // tap on it returns to the fit.
+    const l = await layout(page);
+    const c = await page.evaluate(([x, y]) => {
+      const cv = document.getElementById('canvas');
+      const r = cv.getBoundingClientRect();
+      return {x: r.left + x * r.width / cv.width, y: r.top + (cv.height - y) * r.height / cv.height};
+    }, [(l.board[0] + l.board[2]) / 2, (l.board[1] + l.board[3]) / 2]);
+    await pinch(page, cdp, c, 60, 120, 8);
+    const zoomed = await boardZoom(page);
+    check('a two-finger pinch on the board zooms it in', zoomed > 1.5, `zoom ${zoomed}`);
+    await page.screenshot({path: path.join(artifacts, 'pinched.png')});
+    await doubleTap(page, c);
+    const fitted = await boardZoom(page);
+    check('a double tap on the board fits it again', fitted === 1, `zoom ${fitted}`);
+
+    // Turned sideways: the canvas follows and the grid moves beside the board.
+    await page.setViewportSize({width: 844, height: 390});
+    await frames(page, 4);
+    const sideways = await page.evaluate(() => [canvas.width, canvas.height]);
+    const turned = gridAndBoardOnScreen(await layout(page));
+    check('the page follows the phone turned sideways',
+          sideways[0] === 2532 && sideways[1] === 1170 && turned.ok,
+          `${sideways[0]}x${sideways[1]}, ${turned.detail}`);
+    await page.screenshot({path: path.join(artifacts, 'sideways.png')});
+    await page.setViewportSize({width: 390, height: 844});
+    await frames(page, 2);
 
     await page.reload();
     await waitForGame(page);
