@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "board/tile_data.h"
+#include "flow/progress_limits.h"
 #include "flow/ui_manager.h"
 #include "merge_grid/ui_merge_handler.h"
 #include "platform/engine.h"
@@ -278,6 +279,8 @@ void TileMaker::Start() {
 
   // 19. Report the level start.
   if (!prefs.HasKey(kLevelNumberKey)) prefs.SetInt(kLevelNumberKey, 1);
+  if (const int32_t stored = prefs.GetInt(kLevelNumberKey); stored != ClampLevelNumber(stored))
+    prefs.SetInt(kLevelNumberKey, ClampLevelNumber(stored));
   e.sdk().ReportLevelStarted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)));
 }
 

@@ -17,6 +17,7 @@
 #include "board/tile_maker.h"
 #include "flow/camera_fit_board.h"
 #include "flow/game_manager.h"
+#include "flow/progress_limits.h"
 #include "flow/sound_manager.h"
 #include "flow/ui_manager.h"
 #include "merge_grid/ui_merge_handler.h"
@@ -356,7 +357,7 @@ Task TileMaker::CompletionWave() {
 
   OnLevelCompleteShowCaseTheArt();
   Prefs& prefs = engine().prefs();
-  prefs.SetInt(kLevelNumberKey, prefs.GetInt(kLevelNumberKey, 0) + 1);
+  prefs.SetInt(kLevelNumberKey, ClampLevelNumber(int64_t{prefs.GetInt(kLevelNumberKey, 0)} + 1));
   engine().sdk().ReportLevelCompleted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)) - 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "board/tile_maker.h"
 #include "flow/play_mode.h"
+#include "flow/progress_limits.h"
 #include "flow/sound_manager.h"
 #include "flow/ui_manager.h"
 #include "platform/animation.h"
@@ -40,7 +41,7 @@ void GameManager::Start() {
   e.time().targetFrameRate = kTargetFrameRate;
   gameState = GameState::Running;
   if (!prefs.HasKey(kCoinCountKey)) prefs.SetInt(kCoinCountKey, 0);
-  coinCount = prefs.GetInt(kCoinCountKey);
+  coinCount = ClampCoins(prefs.GetInt(kCoinCountKey));
   if (!prefs.HasKey(kVolumeKey)) prefs.SetInt(kVolumeKey, 1);
   if (!prefs.HasKey(kVibrationKey)) prefs.SetInt(kVibrationKey, 1);
   e.haptics().SetEnabled(prefs.GetInt(kVibrationKey) != 0);
@@ -58,7 +59,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::AddCoin(int32_t count, bool playSound) {
-  coinCount += count;
+  coinCount = ClampCoins(int64_t{coinCount} + count);
   engine().prefs().SetInt(kCoinCountKey, coinCount);
   if (uiManager) uiManager->UpdateCoinCount(coinCount);
   if (playSound && SoundManager::instance) SoundManager::instance->PlayCoinSound();

@@ -1,6 +1,7 @@
 #include "ranking/random_opponent.h"
 
 #include "flow/game_manager.h"
+#include "flow/progress_limits.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -55,7 +56,7 @@ Task RandomOpponent::StartRandomTimer() {
   Prefs& prefs = engine().prefs();
   prefs.SetInt("AiFaceNumber", randomFaceNumber);
   prefs.SetString("AiName", opponentName);
-  int32_t rank = prefs.GetInt("PlayerRank");
+  const int32_t rank = ClampRank(prefs.GetInt("PlayerRank"));
   prefs.SetInt("OpponentRank", engine().random().Range(rank - 20, rank + 20));
   if (info) info->ActiveOpponentInfo();
   if (GameManager::instance) GameManager::instance->gameState = GameState::Running;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/progress_limits.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/prefs.h"
@@ -61,7 +62,7 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
 
   // 2. The new rank is saved before anything moves.
   float speed = kStartSpeed;
-  const int32_t playerTargetRank = playerRank + change;
+  const int32_t playerTargetRank = ClampRank(int64_t{playerRank} + change);
   engine().prefs().SetInt("PlayerRank", playerTargetRank);
   if (!fastForward_) co_await EndOfFrame();
 

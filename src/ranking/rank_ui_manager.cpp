@@ -2,6 +2,7 @@
 #include "ranking/rank_ui_manager.h"
 
 #include "flow/game_manager.h"
+#include "flow/progress_limits.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/prefs.h"
@@ -141,9 +142,9 @@ void RankUIManager::Start() {
   if (GameManager::instance) updateRank = GameManager::instance->updatePlayerRank;
   Prefs& prefs = engine().prefs();
   if (!prefs.HasKey("PlayerRank")) prefs.SetInt("PlayerRank", playerRank);
-  playerRank = prefs.GetInt("PlayerRank");
+  playerRank = ClampRank(prefs.GetInt("PlayerRank"));
   if (!prefs.HasKey("lastRewardedRank")) prefs.SetInt("lastRewardedRank", playerRank);
-  lastRewardedRank = prefs.GetInt("lastRewardedRank");
+  lastRewardedRank = ClampRank(prefs.GetInt("lastRewardedRank"));
 
   playerInfoPanels.clear();
   UpperRectTransforms.clear();
