@@ -11,17 +11,20 @@
 // file failed, 2 bad arguments.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "hosts/session/app_options.h"
+#include "hosts/session/app_session.h"
 #include "hosts/session/flags.h"
 #include "leveltool/level_files.h"
 #include "leveltool/level_preview.h"
 #include "leveltool/level_validate.h"
 #include "platform/file.h"
+#include "platform/loading.h"
 #include "platform/log.h"
 #include "scenes/content.h"
 
@@ -277,7 +280,15 @@ int main(int argc, char** argv) {
       std::printf("%s\n", mp::VersionLine("mergepaint-level").c_str());
       return 0;
     }
-    return c.run(args);
+    // Nothing should throw (bad files are reported where they are read); if anything does,
+    // the error names the command and what it was loading instead of aborting unnamed.
+    return mp::RunGuarded("mergepaint-level", std::cerr, [&] {
+      const std::string dir = Flag(args, "--content", "content");
+      mp::LoadingNote note(std::string(c.name) == "import" && !args.words.empty()
+                               ? args.words[0] + " into the content folder " + dir
+                               : "the content folder " + dir);
+      return c.run(args);
+    });
   }
   return Usage("unknown command \"" + command + "\"");
 }

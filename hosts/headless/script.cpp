@@ -244,6 +244,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out,
                  std::vector<std::string>& errors) {
   bool ok = true;
   int lineNumber = 0;
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is no command.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

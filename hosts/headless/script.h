@@ -57,8 +57,9 @@ const char* ScriptOpName(ScriptOp op);
 bool ParseScriptLine(std::string_view text, int lineNumber, ScriptCommand& out, bool& isCommand,
                      std::string& error);
 
-// Reads a whole script. Every bad line adds one message to `errors` (in line order); the
-// good lines are still returned. True when there was no bad line.
+// Reads a whole script (a UTF-8 byte-order mark at its start is skipped). Every bad line
+// adds one message to `errors` (in line order); the good lines are still returned. True
+// when there was no bad line.
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out,
                  std::vector<std::string>& errors);
 

@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <new>
+#include <string>
 
 #include "content_places.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
+#include "platform/loading.h"
 #include "platform/scene.h"
+#include "platform/utf8.h"
 #include "scenes/scenes.h"
 
 #ifndef MP_VERSION
@@ -35,9 +39,14 @@ AppSession::~AppSession() = default;
 bool AppSession::Start(const AppOptions& options, Setup setup, std::string& error) {
   Engine::Options engineOptions;
   engineOptions.seed = options.seed.value_or(0);
+  const std::string prefsLabel =
+      setup.prefs ? std::string("the preferences") : "the preferences " + PrefsPathOf(options);
   engineOptions.prefs = setup.prefs ? std::move(setup.prefs)
                                     : std::make_unique<FilePrefsBackend>(PrefsPathOf(options));
-  engine_ = std::make_unique<Engine>(std::move(engineOptions));
+  {
+    LoadingNote note(prefsLabel);
+    engine_ = std::make_unique<Engine>(std::move(engineOptions));
+  }
   Engine& engine = *engine_;
   if (options.seed) engine.Seed(*options.seed);  // also 0, "the clock" otherwise
   if (setup.logSink) {
@@ -59,7 +68,10 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
   }
   SceneOptions sceneOptions;
   sceneOptions.contentDir = contentDir_;
-  if (!RegisterScenes(engine, sceneOptions, error)) return false;
+  {
+    LoadingNote note("the content folder " + contentDir_);
+    if (!RegisterScenes(engine, sceneOptions, error)) return false;
+  }
   if (!engine.HasScene(0)) {
     error = "no scene at build index 0 to start with";
     return false;
@@ -98,13 +110,24 @@ void AppSession::Pause() {
 }
 
 int RunGuarded(const char* program, std::ostream& err, const std::function<int()>& body) {
+  LoadingNote::Clear();
+  std::string what;
   try {
     return body();
+  } catch (const std::bad_alloc&) {
+    what = "out of memory";
   } catch (const std::exception& e) {
-    std::cout.flush();
-    err << program << ": stopped by an unexpected error: " << e.what() << std::endl;
-    return 1;
+    what = e.what();
+  } catch (...) {
+    what = "an error of unknown kind";
   }
+  std::cout.flush();
+  const std::string& loading = LoadingNote::Failed();
+  err << program << ": stopped by an unexpected error"
+      << (loading.empty() ? "" : " while loading " + EscapeText(loading)) << ": "
+      << EscapeText(what) << std::endl;
+  LoadingNote::Clear();
+  return 1;
 }
 
 }  // namespace mp

@@ -94,7 +94,8 @@ class AppSession {
 
 // Runs `body`; an exception that reaches here (nothing should: bad data is reported where
 // it is read) becomes "<program>: stopped by an unexpected error: ..." on `err` and exit
-// code 1.
+// code 1, "... error while loading <what>: ..." when it left a LoadingNote
+// (platform/loading.h) on its way.
 int RunGuarded(const char* program, std::ostream& err, const std::function<int()>& body);
 
 }  // namespace mp

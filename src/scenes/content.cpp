@@ -11,6 +11,7 @@
 #include "board/tile_maker.h"
 #include "platform/file.h"
 #include "platform/image.h"
+#include "platform/loading.h"
 #include "platform/log.h"
 #include "scenes/content_reader.h"
 
@@ -434,6 +435,7 @@ bool LoadContent(const std::string& dir, Log& log, GameContent& out, std::string
   } catch (const std::exception& e) {
     error = loading + ": " + e.what();
   }
+  LoadingNote::Clear();  // dealt with here
   out = GameContent{};
   return false;
 }

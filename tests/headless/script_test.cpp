@@ -138,5 +138,26 @@ TEST(DriverScript, AWholeScriptKeepsLineNumbersAndReportsEveryBadLine) {
   EXPECT_EQ(commands.size(), 2u);
 }
 
+TEST(DriverScript, AByteOrderMarkAtTheStartIsSkippedAndOneElsewhereIsAnUnknownCommand) {
+  std::vector<ScriptCommand> commands;
+  std::vector<std::string> errors;
+  EXPECT_TRUE(
+      ParseScript("\xEF\xBB\xBF"
+                  "frames 3\nquit\n",
+                  commands, errors));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].op, ScriptOp::Frames);
+  EXPECT_EQ(commands[0].line, 1);
+
+  commands.clear();
+  EXPECT_FALSE(
+      ParseScript("frames 3\n\xEF\xBB\xBF"
+                  "quit\n",
+                  commands, errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("line 2: unknown command", 0), 0u) << errors[0];
+}
+
 }  // namespace
 }  // namespace mp
