@@ -26,6 +26,7 @@
 #include "platform/file.h"
 #include "platform/loading.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 #include "scenes/content.h"
 
 namespace {
@@ -39,13 +40,14 @@ constexpr const char* kUsage =
     "       mergepaint-level preview LEVEL --out FILE.png [--tile PX] [--content DIR]\n"
     "       mergepaint-level [COMMAND] --help | --version\n";
 
+// Problems quote names and file contents: printed with raw bytes escaped.
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "mergepaint-level: %s\n%s", problem.c_str(), kUsage);
+  std::fprintf(stderr, "mergepaint-level: %s\n%s", mp::EscapeText(problem).c_str(), kUsage);
   return 2;
 }
 
 int Fail(const std::string& problem) {
-  std::fprintf(stderr, "mergepaint-level: %s\n", problem.c_str());
+  std::fprintf(stderr, "mergepaint-level: %s\n", mp::EscapeText(problem).c_str());
   return 1;
 }
 
@@ -169,7 +171,8 @@ int Validate(const Args& args) {
     bool wanted = args.words.empty();
     for (const std::string& word : args.words) wanted = wanted || Names(check, word);
     if (!wanted) continue;
-    std::string line = "level " + std::to_string(check.index) + " \"" + check.name + "\": ";
+    std::string line =
+        "level " + std::to_string(check.index) + " \"" + mp::EscapeText(check.name) + "\": ";
     if (!check.problem.empty()) {
       std::printf("%scontent: %s\n", line.c_str(), check.problem.c_str());
       ++failures;

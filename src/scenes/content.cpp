@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/loading.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 #include "scenes/content_reader.h"
 
 namespace mp {
@@ -430,6 +431,7 @@ bool LoadContent(const std::string& dir, Log& log, GameContent& out, std::string
   // another reason), the error names what was being read instead of escaping unnamed.
   try {
     if (LoadContentFiles(dir, log, out, loading, error)) return true;
+    error = EscapeText(error);  // printed as it is by the hosts
   } catch (const std::bad_alloc&) {
     error = loading + ": out of memory while loading it";
   } catch (const std::exception& e) {

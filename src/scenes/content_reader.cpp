@@ -4,6 +4,7 @@
 
 #include "board/tile_maker.h"
 #include "platform/file.h"
+#include "platform/utf8.h"
 
 namespace mp {
 
@@ -75,7 +76,8 @@ bool ParseContentJson(std::string_view text, const std::string& name, ContentJso
   if (!out.is_discarded()) return true;
   ErrorFinder finder;
   ContentJson::sax_parse(text.begin(), text.end(), &finder);
-  error = name + ": " + (finder.message.empty() ? "not valid JSON" : finder.message);
+  // The parser quotes what it last read, which may be any bytes.
+  error = name + ": " + (finder.message.empty() ? "not valid JSON" : EscapeText(finder.message));
   out = nullptr;
   return false;
 }

@@ -161,6 +161,10 @@ TEST(HostileContent, AContentFileThatCannotBeReadStopsTheLoadNamingItWhereAndWhy
        [](const std::string& p) { Put(p, "{\"levels\": [\n  {\"elementName\": \"Flag\",,}\n]}"); },
        "line 2, column 26: syntax error while parsing object key - unexpected ','; expected "
        "string literal"},
+      {"a byte that is not UTF-8, quoted escaped", "levels.json",
+       [](const std::string& p) { Put(p, "{\"levels\": [\"\xff\"]}"); },
+       "line 1, column 14: syntax error while parsing value - invalid string: ill-formed UTF-8 "
+       "byte; last read: '\"\\xff'"},
       {"a levels.json past its size limit", "levels.json",
        [](const std::string& p) {
          Put(p, "{\"levels\": []}" + std::string(ContentLimits::kMaxLevelsJsonBytes, ' '));
