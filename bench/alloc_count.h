@@ -1,12 +1,14 @@
-// Counts heap allocations of the whole benchmark program (global operator new is replaced
-// once, in alloc_count.cpp). Benchmarks read the counter around a steady-state frame.
+// The benchmarks read the program's allocation count (platform/alloc_count.h) around the
+// work they measure.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/alloc_count.h"
+
 namespace mp::bench {
 
 // Allocations made so far by this program.
-uint64_t AllocationCount();
+inline uint64_t AllocationCount() { return mp::AllocationCount(); }
 
 }  // namespace mp::bench

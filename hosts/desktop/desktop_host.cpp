@@ -18,6 +18,7 @@
 #include "hosts/session/app_session.h"
 #include "hosts/session/content_places.h"
 #include "hosts/sound/audio_out.h"
+#include "platform/alloc_count.h"
 #include "platform/engine.h"
 #include "platform/image.h"
 #include "render/font_atlas.h"
@@ -160,20 +161,29 @@ class DesktopSession : public HostIo {
 
   void Draw() {
     if (overlay_) {
-      std::vector<std::string> lines;
+      // The lines are kept and rewritten in place, so the overlay adds no allocation to the
+      // frames it counts.
+      std::vector<std::string>& lines = overlayLines_;
+      lines.resize(4);
       const RenderStats& s = renderer_.stats();
       char text[128];
       std::snprintf(text, sizeof text, "%.0f fps  %.1f ms of work a frame", overlayFps_,
                     overlayMs_);
-      lines.emplace_back(text);
+      lines[0].assign(text);
       std::snprintf(text, sizeof text, "draw calls %d  meshes %d", s.drawCalls, s.instances);
-      lines.emplace_back(text);
+      lines[1].assign(text);
       std::snprintf(text, sizeof text, "labels %d  sparks %d  trails %d  ui %d", s.labels,
                     s.particles, s.trails, s.uiItems);
-      lines.emplace_back(text);
-      renderer_.SetOverlay(std::move(lines));
+      lines[2].assign(text);
+      if (AllocationsCounted()) {
+        std::snprintf(text, sizeof text, "allocations %.1f a frame", overlayAllocs_);
+      } else {
+        std::snprintf(text, sizeof text, "allocations not counted in this build");
+      }
+      lines[3].assign(text);
+      renderer_.SetOverlay(lines);
     } else {
-      renderer_.SetOverlay({});
+      renderer_.ClearOverlay();
     }
     if (const Scene* scene = session_.engine().scene()) renderer_.Render(*scene, screen_);
   }
@@ -187,6 +197,9 @@ class DesktopSession : public HostIo {
       overlayMs_ = times_.TakeRecentMean(frames) * 1000.0;
       overlayFps_ = frames / window;
       overlayClock_ = Clock::now();
+      const uint64_t allocs = AllocationCount();
+      overlayAllocs_ = frames ? static_cast<double>(allocs - overlayAllocsAt_) / frames : 0.0;
+      overlayAllocsAt_ = allocs;
     }
   }
 
@@ -321,6 +334,9 @@ class DesktopSession : public HostIo {
   double overlayMs_ = 0.0;   // step, draw and swap, without the wait for the next frame
   double overlayFps_ = 0.0;  // frames shown a second
   Clock::time_point overlayClock_ = Clock::now();
+  double overlayAllocs_ = 0.0;    // heap allocations a frame, the whole frame's
+  uint64_t overlayAllocsAt_ = 0;  // the count when the overlay's figures were last taken
+  std::vector<std::string> overlayLines_;
 };
 
 }  // namespace

@@ -166,25 +166,32 @@ void AudioOut::ReleaseUnusedBuffers() {
 void AudioOut::Update(const Scene& scene) {
   if (!isOpen()) return;
   Engine& engine = scene.engine();
-  std::vector<ActiveVoice> voices;
-  if (AudioSystem* audio = AudioSystem::Of(engine)) voices = audio->ActiveVoices();
+  // The lists are kept between frames: a frame's mix allocates nothing once they have grown.
+  std::vector<ActiveVoice>& voices = voices_;
+  voices.clear();
+  if (AudioSystem* audio = AudioSystem::Of(engine)) audio->ActiveVoices(voices);
 
-  // The voices that get a source: the loudest kPoolSize, newer first among equals.
-  std::vector<size_t> chosen;
+  // The voices that get a source: the loudest kPoolSize, newer first among equals (then in
+  // the record's order, as a stable sort would keep them).
+  std::vector<size_t>& chosen = chosen_;
+  chosen.clear();
   for (size_t i = 0; i < voices.size(); ++i)
     if (Playable(voices[i])) chosen.push_back(i);
-  std::stable_sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) {
+  std::sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) {
     const float ga = Gain(voices[a]);
     const float gb = Gain(voices[b]);
     if (ga != gb) return ga > gb;
-    return voices[a].start > voices[b].start;
+    if (voices[a].start != voices[b].start) return voices[a].start > voices[b].start;
+    return a < b;
   });
   if (chosen.size() > kPoolSize) chosen.resize(kPoolSize);
 
   // Match the chosen voices with the sources that already sound them.
   constexpr size_t kNone = static_cast<size_t>(-1);
-  std::vector<size_t> slotOf(voices.size(), kNone);  // indices: the pool may grow below
-  std::vector<bool> kept(slots_.size(), false);
+  std::vector<size_t>& slotOf = slotOf_;  // indices: the pool may grow below
+  slotOf.assign(voices.size(), kNone);
+  std::vector<bool>& kept = kept_;
+  kept.assign(slots_.size(), false);
   for (size_t i : chosen) {
     const ActiveVoice& v = voices[i];
     for (size_t s = 0; s < slots_.size(); ++s) {
@@ -233,7 +240,8 @@ void AudioOut::Update(const Scene& scene) {
       alSourcePlay(slot->id);
     }
   }
-  alGetError();  // a refused value is not carried into the next frame
+  voices.clear();  // keeps no clip alive between frames (the list keeps its room)
+  alGetError();    // a refused value is not carried into the next frame
 }
 
 std::vector<ALuint> AudioOut::SourcesOf(const AudioSource* source, const AudioClip* clip) const {

@@ -77,6 +77,10 @@ class AudioOut : public SoundOutput {
   std::vector<Slot> slots_;  // grows up to kPoolSize
   std::map<const AudioClip*, std::pair<AudioClipPtr, ALuint>> buffers_;
   bool warnedNoSource_ = false;  // the pool could not grow: said once
+  // Update's lists, kept between frames.
+  std::vector<ActiveVoice> voices_;
+  std::vector<size_t> chosen_, slotOf_;
+  std::vector<bool> kept_;
 };
 
 }  // namespace mp

@@ -102,9 +102,15 @@ bool AudioSystem::MainVoicePlaying(const AudioSource* source) {
 }
 
 std::vector<ActiveVoice> AudioSystem::ActiveVoices() {
+  std::vector<ActiveVoice> out;
+  ActiveVoices(out);
+  return out;
+}
+
+void AudioSystem::ActiveVoices(std::vector<ActiveVoice>& out) {
   Prune();
   double now = Now();
-  std::vector<ActiveVoice> out;
+  out.clear();
   out.reserve(voices_.size());
   for (const Voice& v : voices_) {
     double length = v.clip->length();
@@ -114,7 +120,6 @@ std::vector<ActiveVoice> AudioSystem::ActiveVoices() {
     out.push_back(ActiveVoice{v.clip, pos, v.source->volume * v.volumeScale, v.source->pitch, loop,
                               v.source, v.start});
   }
-  return out;
 }
 
 void AudioSystem::ForgetEverywhere(const AudioSource* source) {

@@ -81,6 +81,8 @@ class AudioSystem : public Engine::Service {
 
   // The voices still sounding at the engine's game time; ended ones are dropped.
   std::vector<ActiveVoice> ActiveVoices();
+  // The same into `out` (replaced): a mixer that keeps the list allocates nothing a frame.
+  void ActiveVoices(std::vector<ActiveVoice>& out);
 
   // The audio system of an engine, or null before InstallUiSystem.
   static AudioSystem* Of(const Engine& engine);

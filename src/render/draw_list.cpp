@@ -8,6 +8,25 @@
 
 namespace mp {
 
+namespace {
+
+// A stable sort by a key computed once per item, through kept lists (a library stable sort
+// asks for a fresh buffer every call): the keys with the items' first positions break ties.
+template <class T, class Key, class KeyOf>
+void StableSortByKey(std::vector<T>& items, std::vector<std::pair<Key, uint32_t>>& keys,
+                     std::vector<T>& scratch, KeyOf keyOf) {
+  if (items.size() < 2) return;
+  keys.clear();
+  for (size_t i = 0; i < items.size(); ++i)
+    keys.emplace_back(keyOf(items[i]), static_cast<uint32_t>(i));
+  std::sort(keys.begin(), keys.end());
+  scratch.clear();
+  for (const auto& k : keys) scratch.push_back(items[k.second]);
+  items.swap(scratch);
+}
+
+}  // namespace
+
 ShaderKind ShaderKindFromName(std::string_view name) {
   if (name == "Unlit") return ShaderKind::Unlit;
   if (name == "Transparent") return ShaderKind::Transparent;
@@ -46,14 +65,13 @@ void DrawList::Collect(const Scene& scene) {
 
   if (camera_) {
     const Vec3 eye = camera_->transform()->position();
-    auto farFirst = [&eye](const MeshInstance& a, const MeshInstance& b) {
-      return glm::distance(Vec3(a.world[3]), eye) > glm::distance(Vec3(b.world[3]), eye);
-    };
+    // Far to near: the key is the negated distance, so the sort's ascending order is it.
+    auto nearness = [&eye](const MeshInstance& m) { return -glm::distance(Vec3(m.world[3]), eye); };
     for (int m = 0; m < kMeshKindCount; ++m) {
       auto& list = batches_[static_cast<size_t>(
                                 static_cast<int>(ShaderKind::Transparent) * kMeshKindCount + m)]
                        .instances;
-      std::stable_sort(list.begin(), list.end(), farFirst);
+      StableSortByKey(list, depthKeys_, meshScratch_, nearness);
     }
   }
 }
@@ -144,9 +162,8 @@ void DrawList::FinishUi() {
         item.color = Color{item.color.r * tint.r, item.color.g * tint.g, item.color.b * tint.b,
                            item.color.a * tint.a};
   }
-  std::stable_sort(ui_.begin(), ui_.end(), [](const UiItem& a, const UiItem& b) {
-    return a.sortingOrder < b.sortingOrder;
-  });
+  StableSortByKey(ui_, orderKeys_, uiScratch_,
+                  [](const UiItem& item) { return item.sortingOrder; });
 }
 
 int DrawList::nonEmptyBatchCount() const {

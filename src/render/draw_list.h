@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/color.h"
@@ -122,6 +123,11 @@ class DrawList {
   std::vector<TrailRef> trails_;
   std::vector<UiItem> ui_;
   std::vector<std::pair<const UiImage*, Color>> tints_;  // buttons' target graphics
+  // The sorts' lists, kept between frames.
+  std::vector<std::pair<float, uint32_t>> depthKeys_;
+  std::vector<std::pair<int, uint32_t>> orderKeys_;
+  std::vector<MeshInstance> meshScratch_;
+  std::vector<UiItem> uiScratch_;
 };
 
 // The shaded tone used for a material without "_ColorDim".

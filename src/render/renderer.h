@@ -72,7 +72,9 @@ class Renderer {
   void Render(const Scene& scene, Vec2 size);
 
   // Lines of text drawn at the top-left by the screen pass; none when empty.
-  void SetOverlay(std::vector<std::string> lines) { overlay_ = std::move(lines); }
+  // Copied into kept lines: setting lines of the same lengths each frame allocates nothing.
+  void SetOverlay(const std::vector<std::string>& lines) { overlay_ = lines; }
+  void ClearOverlay() { overlay_.clear(); }
 
   const RenderStats& stats() const { return stats_; }
   const DrawList& drawList() const { return list_; }
