@@ -2,9 +2,9 @@
 // and game scenes), played by the bot through the screen on the headless engine at 1/60 s
 // a frame. Only each Step's own work counts (the engine's frame hooks bracket it; the bot's
 // reading of the screen between frames does not). From a fresh start (the tutorial first)
-// the bot plays every level once to warm up (the program-wide pools of objects, components
-// and routine frames grow to the game's peak), then every level again, measured. After
-// each level's opponent is found the game idles for two seconds.
+// the bot plays twelve levels to warm up (the program-wide pools of objects, components
+// and routine frames grow), then the next twelve, measured. After each level's opponent is
+// found the game idles for two seconds.
 //
 // Counters (allocations per frame of the measured pass, averaged):
 //   allocs_per_idle_frame      the idle seconds: no input, nothing moving but the scene
@@ -40,7 +40,7 @@ namespace mp {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kLevelsPerPass = 12;  // the shipped level list
+constexpr int kLevelsPerPass = 12;
 constexpr int kIdleFrames = 120;
 constexpr const char* kOpponentPanel = "Canvas/Ranking/OpponentInfo/Panel";
 constexpr const char* kVersusPanel = "Canvas/Ranking/VSPanel";
