@@ -4,7 +4,8 @@
 // Each simulated frame (Engine::Step) is timed on the wall clock; the counters give the
 // mean and the worst frame of the painting and of the completion wave, and the peak
 // resident size of the process during the run (every ball and coin copy stays alive
-// until the scene reloads). Goals: mean <= 2 ms, worst <= 4 ms, peak <= 200 MB.
+// until the scene reloads), and the resident growth of the board's build per tile.
+// Goals: mean <= 0.3 ms, worst <= 1.5 ms, peak <= 80 MB, at most 500 bytes per tile.
 // Run alone for a clean peak: mp_bench --benchmark_filter=Paint
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,14 @@ double PeakResidentMb() {
   std::string line;
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+// Resident size of this process now, in bytes (VmRSS).
+double ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
   return 0.0;
 }
 void ResetPeakResident() {
@@ -84,9 +93,14 @@ void BM_PaintWholeBoard(benchmark::State& state) {
   FrameTimes paint, wave;
   double peakMb = 0.0;
   size_t tiles = 0;
+  double bytesPerTile = 0.0;
   for (auto _ : state) {
+    const double before = ResidentBytes();
     engine.LoadScene(1);
     engine.Step(kDt);  // the board is built
+    if (TileMaker::instance && !TileMaker::instance->tileDatas.empty())
+      bytesPerTile =
+          (ResidentBytes() - before) / static_cast<double>(TileMaker::instance->tileDatas.size());
     // The wanted tiles' half-second highlight fade runs its course first, as it does while
     // a player builds the first number.
     for (int i = 0; i < 60; ++i) engine.Step(kDt);
@@ -123,6 +137,7 @@ void BM_PaintWholeBoard(benchmark::State& state) {
   state.counters["wave_mean_ms"] = wave.mean();
   state.counters["wave_worst_ms"] = wave.worstMs;
   state.counters["peak_rss_mb"] = peakMb;
+  state.counters["bytes_per_tile"] = bytesPerTile;  // resident growth of the build, per tile
 }
 BENCHMARK(BM_PaintWholeBoard)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 
