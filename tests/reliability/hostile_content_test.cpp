@@ -149,6 +149,51 @@ TEST(HostileContent, LevelsPastTheMostThatArePlayedAreLeftOutInOneLine) {
                                   "the rest are left out");
 }
 
+TEST(HostileContent, ALayoutWithCellsOfNoSizeOffTheCanvasOrTooManyGivesWayToTheBuiltInOne) {
+  const std::string shipped = Slurp(kRoot + "/content/layout.json");
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = shipped;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  std::string manyCells;
+  for (int i = 0; i < 60; ++i)
+    manyCells +=
+        R"({ "name": "More)" + std::to_string(i) + R"(", "type": "Normal", "position": [0, 0] },)";
+  const struct {
+    const char* what;
+    std::string layout;
+    const char* problem;
+  } cases[] = {
+      {"cells of no size", replaced(R"("cellSize": [150, 150])", R"("cellSize": [0, 0])"),
+       "\"cellSize\" of each side must be 10 to 2000 canvas units"},
+      {"a cell far off the canvas", replaced("[60, 120]", "[60, 5000]"),
+       "cell 3 lies off the canvas (more than 540 across or 960 up or down from the centre of "
+       "its panel)"},
+      {"a position no float holds", replaced("[60, 120]", "[60, 1e300]"),
+       "cell 3 needs a \"name\", a \"type\" (Normal, Equip or Dustbin) and a \"position\" [x, y]"},
+      {"too many cells", replaced(R"("cells": [)", R"("cells": [)" + manyCells),
+       "69 cells; at most 64 fit the grid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    MakeFolder(dir);
+    Put(dir / "layout.json", c.layout);
+    Log log;
+    log.SetSink(nullptr);
+    GameContent content;
+    std::string error;
+    ASSERT_TRUE(LoadContent(dir.path().string(), log, content, error)) << error;
+    ASSERT_EQ(log.History().size(), 1u);
+    EXPECT_EQ(log.History()[0].rfind((dir / "layout.json") + ": " + c.problem, 0), 0u)
+        << log.History()[0];
+    EXPECT_NE(log.History()[0].find("; the built-in grid layout is used"), std::string::npos);
+    EXPECT_EQ(content.gridLayout.cells.size(), DefaultGridLayout().cells.size());
+  }
+}
+
 TEST(HostileContent, AContentFileThatCannotBeReadStopsTheLoadNamingItWhereAndWhy) {
   struct Case {
     const char* what;
