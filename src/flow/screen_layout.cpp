@@ -74,7 +74,9 @@ Rect ScreenLayout::LevelEndRect() {
   const Vec2 screen = engine().input().screenSize();
   BoardRect();
   const float m = margin * Scale(screen);
-  Rect r{Vec2(m), Vec2(screen.x - m, TopBandBottom(screen) - m)};
+  // In portrait the level-end panels take the bottom of the screen (levelEndRoom).
+  const float bottom = landscape_ ? 0.0f : levelEndRoom * Scale(screen);
+  Rect r{Vec2(m, bottom + m), Vec2(screen.x - m, TopBandBottom(screen) - m)};
   if (r.max.y < r.min.y) r.max.y = r.min.y;
   return r;
 }
@@ -86,6 +88,7 @@ void ScreenLayout::VisitFields(FieldVisitor& v) {
   v.Ref("underBoard", underBoard);
   v.Value("margin", margin);
   v.Value("landscapeEdgeGap", landscapeEdgeGap);
+  v.Value("levelEndRoom", levelEndRoom);
   v.Value("landscape", landscape_);
   v.Value("boardRectMin", boardRect_.min);
   v.Value("boardRectMax", boardRect_.max);

@@ -36,7 +36,10 @@ class ScreenLayout : public ComponentOf<ScreenLayout> {
   std::vector<RectTransform*> underBoard;  // what the board must stay clear of below (portrait)
                                            // or to its right (landscape): the grid
   float margin = 24.0f;                    // canvas units around the board's rectangle
-  float landscapeEdgeGap = 30.0f;          // canvas units between the grid and the right edge
+  // Canvas units above the bottom edge that the finished picture leaves to the level-end
+  // panels (the grown target number, the marks, the emoji, the result cards); portrait only.
+  float levelEndRoom = 0.0f;
+  float landscapeEdgeGap = 30.0f;  // canvas units between the grid and the right edge
 
   static bool IsLandscape(Vec2 screen) { return screen.x > screen.y; }
 
@@ -45,7 +48,7 @@ class ScreenLayout : public ComponentOf<ScreenLayout> {
   // bottom-left); empty when the screen has no area.
   Rect BoardRect();
   // The board's rectangle with the grid gone (the level's end): everything under the top
-  // band, with the margin; screen pixels.
+  // band and, in portrait, above levelEndRoom, with the margin; screen pixels.
   Rect LevelEndRect();
   bool landscape() const { return landscape_; }
 

@@ -7,12 +7,16 @@
 #include "merge_grid/ui_merge_handler.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/transform.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/visuals.h"
 
 namespace mp {
 
 namespace {
+constexpr float kMergePopFrom = 0.55f, kMergePopSeconds = 0.35f;  // scale, seconds
+constexpr float kBuyBounceFrom = 0.75f, kBuyBounceSeconds = 0.3f;
 // One sound of the scene's sound manager; a scene without one plays nothing.
 void Play(void (SoundManager::*sound)()) {
   if (SoundManager::instance) (SoundManager::instance->*sound)();
@@ -40,6 +44,7 @@ void UICellData::SetGridColorNumber(int32_t updateNumber, bool playSound) {
       if (grid->canControl) n = 0;
     }
   }
+  const int32_t before = colorNumber;
   colorNumber = n;
   if (playSound) {
     Play(&SoundManager::PlayStarsSound);
@@ -52,6 +57,16 @@ void UICellData::SetGridColorNumber(int32_t updateNumber, bool playSound) {
   if (imageToColor) {
     imageToColor->gameObject()->SetActive(n != 0);
     if (grid) imageToColor->color = grid->GetColor(n < kColorWrap ? n : n % kColorWrap);
+    // A number arriving with its sound shows it: a merge pops the new number up from half
+    // size past its own, a buy lands with a small bounce.
+    if (playSound && n != 0 && cellType == CellType::Normal) {
+      Transform* tile = imageToColor->transform();
+      tween::Kill(tile);
+      const bool merged = before != 0;
+      tile->localScale = Vec3(merged ? kMergePopFrom : kBuyBounceFrom);
+      tween::Scale(tile, 1.0f, merged ? kMergePopSeconds : kBuyBounceSeconds)
+          .SetEase(merged ? Ease::OutBack : Ease::OutBounce);
+    }
   }
 }
 

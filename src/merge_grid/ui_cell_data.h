@@ -63,7 +63,9 @@ class UICellData : public ComponentOf<UICellData>, public IPointerHandler {
   // Gives the cell a number by its rules: a dustbin takes 0; an equip cell takes only the
   // increase over what it holds and paints it (PaintPixel, before storing); then the text,
   // the tile's visibility and its colour (numbers of 20 and more wrap for the colour only).
-  // With playSound: the stars sound and the star particles.
+  // With playSound: the stars sound, the star particles and, in a normal cell, the tile
+  // popping up (a merge: from 0.55 with an overshoot in 0.35 s) or bouncing in (a buy:
+  // from 0.75 in 0.3 s).
   void SetGridColorNumber(int32_t updateNumber, bool playSound);
 
   // The three pointer events the cell handles.

@@ -120,7 +120,17 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
           {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
       labels_.push_back({text, Vec3(world[3]), scale});
     } else if (const auto* ps = CastTo<ParticleSystem>(c)) {
-      emitters_.push_back({ps, Vec3(world[3])});
+      if (!underUi) {
+        emitters_.push_back({ps, Vec3(world[3])});
+      } else if (place()) {
+        UiItem item;
+        item.particles = ps;
+        item.rect = Rect{placement.pivotScreen, placement.pivotScreen};
+        item.pixelsPerUnit = placement.scale.y;
+        item.color = ps->startColor;
+        item.sortingOrder = placement.canvas ? placement.canvas->sortingOrder : 0;
+        ui_.push_back(item);
+      }
     } else if (const auto* trail = CastTo<TrailRenderer>(c)) {
       trails_.push_back({trail, Vec3(world[3])});
     } else if (const auto* light = CastTo<Light>(c)) {

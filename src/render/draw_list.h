@@ -65,8 +65,11 @@ struct TrailRef {
 // first; equal orders keep scene order), and within a canvas depth first in scene order,
 // so later siblings cover earlier ones.
 struct UiItem {
-  const UiImage* image = nullptr;  // exactly one of the two is set
+  const UiImage* image = nullptr;  // exactly one of the three is set
   const Text* text = nullptr;
+  // A particle system under a canvas: its sparks are drawn in the canvas's order, from the
+  // pivot (rect.min) in canvas units (speeds, sizes) times pixelsPerUnit.
+  const ParticleSystem* particles = nullptr;
   Rect rect;                   // screen pixels, origin bottom-left (a Filled image: its shown part)
   float fill = 1.0f;           // share of the sprite shown from the left (Filled images)
   float pixelsPerUnit = 1.0f;  // screen pixels per canvas unit, vertically (text size)

@@ -304,7 +304,9 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
 
   // Screen pass: pixels, origin bottom-left. The UI canvas, then the overlay on top.
   screen_->Clear();
-  BuildUi();
+  BuildUi(scene);
+  // Both passes have updated the clocks of the systems they drew.
+  clocks_->Prune(scene.engine().time().frameCount);
   BuildOverlay(size);
   const Mat4 ortho(Vec4(2.0f / size.x, 0, 0, 0), Vec4(0, 2.0f / size.y, 0, 0), Vec4(0, 0, -1, 0),
                    Vec4(-1, -1, 0, 1));
@@ -447,7 +449,6 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 
     }
     stats_.particles += static_cast<int>(particles.size());
   }
-  clocks_->Prune(frame);
 
   // Labels.
   if (font_->hasGlyphs()) {
@@ -515,12 +516,32 @@ void Renderer::PruneTextures() {
   }
 }
 
-void Renderer::BuildUi() {
+void Renderer::BuildUi(const Scene& scene) {
   PruneTextures();
   const AtlasRegion solid =
       font_->hasGlyphs() ? font_->solid() : AtlasRegion{Vec2(0.5f), Vec2(0.5f)};
+  const AtlasRegion dot = font_->hasGlyphs() ? font_->dot() : solid;
+  const Time& clock = scene.engine().time();
+  std::vector<Particle>& particles = particles_;  // kept between frames
   for (const UiItem& item : list_.ui()) {
     ++stats_.uiItems;
+    if (item.particles) {
+      // Simulated around the origin in canvas units, then placed at the pivot in pixels.
+      const EmitterClock& emitter = clocks_->Update(*item.particles, clock.time, clock.frameCount);
+      particles.clear();
+      SimulateParticles(*item.particles, Vec3(0.0f), emitter, clock.time, particles);
+      screen_->UseTexture(0);
+      for (const Particle& p : particles) {
+        const Vec2 at = item.rect.min + Vec2(p.position.x, p.position.y) * item.pixelsPerUnit;
+        const float half = p.size * 0.5f * item.pixelsPerUnit;
+        const Vec3 corners[4] = {
+            Vec3(at.x - half, at.y - half, 0.0f), Vec3(at.x + half, at.y - half, 0.0f),
+            Vec3(at.x + half, at.y + half, 0.0f), Vec3(at.x - half, at.y + half, 0.0f)};
+        screen_->AddQuad(corners, dot.uvMin, dot.uvMax, Byte(p.color));
+      }
+      stats_.particles += static_cast<int>(particles.size());
+      continue;
+    }
     if (item.image) {
       if (item.rect.size().x <= 0.0f || item.rect.size().y <= 0.0f || item.color.a <= 0.0f)
         continue;

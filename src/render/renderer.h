@@ -94,7 +94,7 @@ class Renderer {
   };
   void DrawMeshes(const ViewInfo& view, Vec2 size);
   void BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 size);
-  void BuildUi();
+  void BuildUi(const Scene& scene);
   void BuildOverlay(Vec2 size);
   void DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, bool depthTest);
   uint32_t SpriteTexture(const UiSprite& sprite);

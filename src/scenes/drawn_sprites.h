@@ -21,4 +21,30 @@ UiSprite DrawnHand();
 // large enough to be drawn smoothly: the image colour tints it.
 UiSprite DrawnSoftCircle();
 
+// The game's icons and faces (drawn_sprites_icons.cpp), all in one style: bright fills, a
+// dark outline, a soft shadow and a light gloss, square pictures of 160 pixels drawn in
+// their own colours (show them with a white image colour) unless said otherwise. Dumps
+// show them as "drawn/<name>".
+
+// Faces of the opponents and the player, each distinct (hair, skin, badge colour): 0..2
+// male, 3..5 female, 6 the rare character a gift gives (a crown). Other indices wrap.
+inline constexpr int kDrawnFaceCount = 7;
+UiSprite DrawnFace(int index);
+// Emoji faces: happy ones (a grin, heart eyes, laughing) and sad ones (a tear, dizzy,
+// worried); index 0..2.
+UiSprite DrawnEmoji(bool win, int index);
+UiSprite DrawnLike();     // a thumb up on a green badge
+UiSprite DrawnDislike();  // a thumb down on a red badge
+UiSprite DrawnCoin();     // a gold coin with a star
+UiSprite DrawnGift();     // a wrapped box with a bow
+// Round setting buttons: green with the icon when on, grey with a red slash when off.
+UiSprite DrawnSoundIcon(bool on);
+UiSprite DrawnVibrationIcon(bool on);
+UiSprite DrawnBrush();    // the equip cell's mark: a brush with paint on its tip
+UiSprite DrawnBin();      // the dustbin
+UiSprite DrawnSparkle();  // a white four-pointed sparkle (the image colour tints it)
+// A white rounded panel of `size` canvas units with corner `radius` and a soft shadow at
+// its bottom edge, drawn at that shape (never stretched): the image colour tints it.
+UiSprite DrawnPanel(Vec2 size, float radius);
+
 }  // namespace mp

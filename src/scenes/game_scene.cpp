@@ -1,6 +1,8 @@
 #include "scenes/game_scene.h"
 
+#include "scenes/drawn_sprites.h"
 #include "scenes/scene_parts.h"
+#include "ui_fx/tween_animations.h"
 
 #include <string>
 
@@ -56,8 +58,6 @@ constexpr float kFitMaxFOV = 179.0f;
 // their tops).
 constexpr float kFitCeilingFOV = 140.0f;
 constexpr int kCoinTargetLayer = 8;  // the coin-target plane's layer (hud_scene.cpp)
-constexpr Color kWinEmojiColor{1.0f, 0.84f, 0.30f, 1.0f};
-constexpr Color kLoseEmojiColor{0.62f, 0.74f, 0.95f, 1.0f};
 
 Camera* AddMainCamera(Scene& scene) {
   GameObject* o = scene.CreateObject("Main Camera");
@@ -83,6 +83,11 @@ void AddCameraFit(Camera* camera) {
   fit->followScreen = true;
 }
 
+// The finished picture stays above the level-end panels: the match and result cards low on
+// the screen (hud_scene.cpp) and the grown target number with the marks and the emoji at
+// the grid's top (640 units up, 60 either way).
+constexpr float kLevelEndRoom = 720.0f;
+
 // The screen layout on the canvas and the board camera beside the fit, wired to the parts
 // they read: the grid, the top band of the heads-up display, the coin target and its plane.
 void AddLayoutAndBoardCamera(Scene& scene, const GameSceneParts& parts) {
@@ -93,6 +98,7 @@ void AddLayoutAndBoardCamera(Scene& scene, const GameSceneParts& parts) {
   };
   auto* layout = canvas->AddComponent<ScreenLayout>();
   layout->canvas = canvas->GetComponent<Canvas>();
+  layout->levelEndRoom = kLevelEndRoom;
   layout->grid = rect("Canvas/MergeGrid");
   for (const char* path : {"Canvas/HUD/Coins", "Canvas/HUD/Settings", "Canvas/HUD/GuidePanel",
                            "Canvas/HUD/GuidePanel/GuideName", "Canvas/Ranking/OpponentInfo/Panel"})
@@ -132,6 +138,28 @@ Text* UiText(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec
   text->color = kLabelColor;
   text->bold = true;
   return text;
+}
+
+void Pulse(GameObject* o, float scale, float seconds) {
+  auto* motion = o->AddComponent<TweenAnimations>();
+  motion->animationType = AnimationType::ScaleLoop;
+  motion->targetScale = Vec3(scale, scale, 1.0f);
+  motion->duration = seconds;
+}
+
+void Turn(GameObject* o, float seconds) {
+  auto* motion = o->AddComponent<TweenAnimations>();
+  motion->animationType = AnimationType::ScaleLoop;
+  motion->targetScale = Vec3(0.12f, 1.0f, 1.0f);  // edge on: the canvas draws no rotation
+  motion->duration = seconds;
+}
+
+void Bob(GameObject* o, float height, float seconds) {
+  auto* motion = o->AddComponent<TweenAnimations>();
+  motion->animationType = AnimationType::PositionLoop;
+  const Vec2 at = o->GetComponent<RectTransform>()->anchoredPosition;
+  motion->targetPosition = Vec3(at.x, at.y + height, 0.0f);
+  motion->duration = seconds;
 }
 
 GameObject* BuildTileTemplate(Scene& scene, Transform* parent) {
@@ -241,25 +269,24 @@ void BuildEmoji(Scene& scene, Transform* canvas) {
   GameObject* root = scene.CreateObject("Emoji", canvas);
   root->AddComponent<RectTransform>()->Stretch();
   auto* emoji = root->AddComponent<EmojiManager>();
-  GameObject* parent = UiObject(scene, "EmojiParent", root->transform(), Vec2(0.85f, 0.78f),
-                                Vec2(0.0f), Vec2(160.0f, 160.0f));
+  // Left of the grid's target number, in the row between the board and the cells: it never
+  // covers the picture, the number or the like mark (right of the number).
+  GameObject* parent = UiObject(scene, "EmojiParent", root->transform(), Vec2(0.5f, 0.0f),
+                                Vec2(-250.0f, 640.0f), Vec2(130.0f, 130.0f));
   parent->transform()->localScale = Vec3(0.0f);
   emoji->animationParent = parent->transform();
-  const char* const wins[] = {":D", ":)", "^_^"};
-  const char* const losses[] = {":(", ":/", "x_x"};
-  auto face = [&](const std::string& name, const char* text, Color color) {
+  auto face = [&](const std::string& name, bool win, int index) {
     GameObject* o =
-        UiObject(scene, name.c_str(), parent->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(150.0f));
-    auto* disc = o->AddComponent<UiImage>();
-    disc->color = color;
-    disc->raycastTarget = false;
-    UiText(scene, "Face", o->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(150.0f), 64.0f)->text = text;
+        UiObject(scene, name.c_str(), parent->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(130.0f));
+    auto* picture = o->AddComponent<UiImage>();
+    picture->sprite = DrawnEmoji(win, index);
+    picture->raycastTarget = false;
     o->SetActive(false);
     return o;
   };
   for (int i = 0; i < 3; ++i) {
-    emoji->winEmojis.push_back(face("WinEmoji" + std::to_string(i), wins[i], kWinEmojiColor));
-    emoji->loseEmojis.push_back(face("LoseEmoji" + std::to_string(i), losses[i], kLoseEmojiColor));
+    emoji->winEmojis.push_back(face("WinEmoji" + std::to_string(i), true, i));
+    emoji->loseEmojis.push_back(face("LoseEmoji" + std::to_string(i), false, i));
   }
 }
 

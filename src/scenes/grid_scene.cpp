@@ -42,10 +42,10 @@ constexpr Color kMergeBackColor{1.0f, 0.95f, 0.8f, 0.35f};
 // A light plate under the numbers of coloured tiles and buy buttons: the palette holds dark
 // colours as well as light ones, and the dark number reads on the plate on every one.
 constexpr Color kLabelPlateColor{1.0f, 1.0f, 1.0f, 0.82f};
-constexpr Color kLikeColor{0.3f, 0.75f, 0.35f, 1.0f};
-constexpr Color kDislikeColor{0.9f, 0.3f, 0.3f, 1.0f};
-constexpr float kCellPanelY = 40.0f;  // the cell panel's centre above the grid's centre
-constexpr float kButtonRowY = 90.0f;  // the buy-button row's centre above the grid's bottom
+constexpr Color kCountPillColor{0.22f, 0.18f, 0.3f, 0.75f};
+constexpr float kMarkOffset = 150.0f;  // the like mark right of its holder
+constexpr float kCellPanelY = 40.0f;   // the cell panel's centre above the grid's centre
+constexpr float kButtonRowY = 90.0f;   // the buy-button row's centre above the grid's bottom
 constexpr float kHandLoopSeconds = 1.2f;
 
 UiImage* AddImage(GameObject* o, Color color, bool raycastTarget) {
@@ -80,6 +80,12 @@ UICellData* BuildCell(Scene& scene, Transform* panel, const GridCellLayout& layo
   GameObject* frame =
       UiObject(scene, "Frame", content->transform(), Vec2(0.5f), Vec2(0.0f), size - 12.0f);
   AddImage(frame, kFrameColor, false);
+  // The dustbin and the equip cell carry a mark on the frame, under the tile: a bin, and a
+  // brush that reads as "drop here to paint".
+  if (layout.type == 2 || layout.type == 1)
+    AddImage(UiObject(scene, "Mark", frame->transform(), Vec2(0.5f), Vec2(0.0f), size * 0.8f),
+             Color::White(), false)
+        ->sprite = layout.type == 2 ? DrawnBin() : DrawnBrush();
   GameObject* tile =
       UiObject(scene, "Tile", content->transform(), Vec2(0.5f), Vec2(0.0f), size - 24.0f);
   cell->imageToColor = AddImage(tile, Color::White(), false);
@@ -87,19 +93,14 @@ UICellData* BuildCell(Scene& scene, Transform* panel, const GridCellLayout& layo
            kLabelPlateColor, false);
   cell->colorNumberText =
       UiText(scene, "Number", tile->transform(), Vec2(0.5f), Vec2(0.0f), size - 24.0f, 64.0f);
-  if (layout.type == 2) {
-    UiText(scene, "Label", cellObject->transform(), Vec2(0.5f), Vec2(0.0f), size, 30.0f)->text =
-        "BIN";
-  }
-
   GameObject* stars =
       UiObject(scene, "Stars", cellObject->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(10.0f));
   auto* particles = stars->AddComponent<ParticleSystem>();
-  particles->startColor = Color{1.0f, 0.95f, 0.5f, 1.0f};
-  particles->burstCount = 10;
-  particles->startSpeed = 120.0f;
-  particles->startSize = 14.0f;
-  particles->startLifetime = 0.5f;
+  particles->startColor = Color{1.0f, 0.92f, 0.45f, 1.0f};
+  particles->burstCount = 14;
+  particles->startSpeed = 260.0f;
+  particles->startSize = 22.0f;
+  particles->startLifetime = 0.55f;
   stars->SetActive(false);
   cell->starParticles = particles;
   return cell;
@@ -122,8 +123,20 @@ ColorButton* BuildBuyButton(Scene& scene, Transform* row, const BuyButtonLayout&
       kLabelPlateColor, false);
   buy->colorNumberTexts.push_back(UiText(scene, "Number", o->transform(), Vec2(0.5f),
                                          Vec2(0.0f, 10.0f), Vec2(200.0f, 90.0f), 70.0f));
+  // The count reads as a count: "9 left" on a pill under the number.
+  AddImage(UiObject(scene, "CountPill", o->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 24.0f),
+                    Vec2(140.0f, 36.0f)),
+           kCountPillColor, false)
+      ->sprite = DrawnPanel(Vec2(140.0f, 36.0f), 18.0f);
   buy->availableCountText = UiText(scene, "Count", o->transform(), Vec2(0.5f, 0.0f),
-                                   Vec2(0.0f, 22.0f), Vec2(200.0f, 40.0f), 30.0f);
+                                   Vec2(-30.0f, 24.0f), Vec2(60.0f, 36.0f), 28.0f);
+  buy->availableCountText->alignment = Text::Align::Right;
+  buy->availableCountText->color = Color::White();
+  Text* left = UiText(scene, "CountCaption", o->transform(), Vec2(0.5f, 0.0f), Vec2(38.0f, 24.0f),
+                      Vec2(64.0f, 36.0f), 24.0f);
+  left->text = "left";
+  left->alignment = Text::Align::Left;
+  left->color = Color::White();
   button->onClick = [buy] { buy->ClickOnBuy(); };
   grid->buyButtons.push_back(button);
   return buy;
@@ -211,17 +224,18 @@ void BuildGridPart(GameSceneParts& parts) {
 
   // Like and dislike marks, hidden until painting judges a colour.
   GameObject* marks = UiObject(scene, "Marks", grid->transform(), Vec2(0.5f, 1.0f),
-                               Vec2(330.0f, -60.0f), Vec2(160.0f, 120.0f));
-  auto mark = [&](const char* name, const char* text, Color color) {
-    GameObject* o = UiObject(scene, name, marks->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(110.0f));
-    AddImage(o, color, false);
-    UiText(scene, "Label", o->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(110.0f), 60.0f)->text =
-        text;
+                               Vec2(330.0f - kMarkOffset, -60.0f), Vec2(160.0f, 120.0f));
+  // The mark sits kMarkOffset right of its holder: at the level's end the holder moves to
+  // x 35, which puts the mark clear of the grown target number.
+  auto mark = [&](const char* name, const UiSprite& sprite) {
+    GameObject* o = UiObject(scene, name, marks->transform(), Vec2(0.5f), Vec2(kMarkOffset, 0.0f),
+                             Vec2(110.0f));
+    AddImage(o, Color::White(), false)->sprite = sprite;
     o->SetActive(false);
     mergeHandler->likeDislike.push_back(o->transform());
   };
-  mark("Like", "+", kLikeColor);
-  mark("Dislike", "-", kDislikeColor);
+  mark("Like", DrawnLike());
+  mark("Dislike", DrawnDislike());
 
   // Painting effects.
   GameObject* effects =

@@ -13,6 +13,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/visuals.h"
+#include "scenes/drawn_sprites.h"
 #include "scenes/scene_parts.h"
 
 namespace mp {
@@ -24,7 +25,13 @@ constexpr float kCoinTargetHeight = 8.0f;  // the plane: between the board and t
 constexpr Color kPanelColor{1.0f, 1.0f, 1.0f, 0.92f};
 constexpr Color kButtonOn{0.42f, 0.78f, 0.46f, 1.0f};
 constexpr Color kButtonOff{0.72f, 0.72f, 0.76f, 1.0f};
-constexpr Color kCoinColor{1.0f, 0.80f, 0.22f, 1.0f};
+constexpr Color kCardColor{1.0f, 1.0f, 1.0f, 1.0f};  // opaque
+constexpr Color kLoseColor{0.92f, 0.36f, 0.36f, 1.0f};
+constexpr Color kSparkleColor{1.0f, 0.8f, 0.25f, 1.0f};
+// The level-end cards' centre above the screen's bottom: over the place of the grid, which
+// has slid away, below the picture.
+constexpr float kEndPanelY = 410.0f;
+constexpr float kMatchPanelY = 150.0f;
 constexpr Color kTransitionColor{0.96f, 0.93f, 0.88f, 1.0f};
 constexpr int kTransitionSortingOrder = 100;  // in front of every other canvas
 // The coin counter stays in view over the leaderboard (order 60, its player row 61): the
@@ -38,28 +45,48 @@ UiImage* AddImage(GameObject* o, Color color, bool raycastTarget) {
   return image;
 }
 
-// A round-ish button with a caption; a click calls `action` on the running GameManager.
+// A round button; a click calls `action` on the running GameManager. With an icon it shows
+// the icon (drawn with its own badge), else a rounded face of `color` with the caption.
 GameObject* SettingButton(Scene& scene, const char* name, Transform* parent, Vec2 position,
-                          Color color, const char* caption, void (GameManager::*action)()) {
+                          Color color, const char* caption, void (GameManager::*action)(),
+                          const UiSprite& icon = {}) {
   GameObject* o = UiObject(scene, name, parent, Vec2(0.5f), position, Vec2(110.0f, 110.0f));
   auto* button = o->AddComponent<Button>();
-  button->targetGraphic = AddImage(o, color, true);
+  UiImage* face = AddImage(o, icon.empty() ? color : Color::White(), true);
+  face->sprite = icon.empty() ? DrawnPanel(Vec2(110.0f), 55.0f) : icon;
+  button->targetGraphic = face;
   button->onClick = [action] {
     if (GameManager::instance) (GameManager::instance->*action)();
   };
-  UiText(scene, "Label", o->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(110.0f, 110.0f), 30.0f)
-      ->text = caption;
+  if (icon.empty())
+    UiText(scene, "Label", o->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(110.0f, 110.0f), 30.0f)
+        ->text = caption;
   return o;
 }
 
-// A centred panel, hidden until the end of a level shows it.
-GameObject* EndPanel(Scene& scene, const char* name, Transform* parent, const char* title) {
-  GameObject* panel =
-      UiObject(scene, name, parent, Vec2(0.5f), Vec2(0.0f, 250.0f), Vec2(760.0f, 300.0f));
-  AddImage(panel, kPanelColor, true);
-  UiText(scene, "Title", panel->transform(), Vec2(0.5f), Vec2(0.0f, 40.0f), Vec2(700.0f, 120.0f),
-         80.0f)
-      ->text = title;
+// An opaque card low on the screen, where the grid was before it slid away, so the finished
+// picture above stays in view; a band of `accent` under the title, with three sparkles for
+// a win. Hidden until the end of a level shows it.
+GameObject* EndPanel(Scene& scene, const char* name, Transform* parent, const char* title,
+                     Color accent, bool won) {
+  const Vec2 size(760.0f, 300.0f);
+  GameObject* panel = UiObject(scene, name, parent, Vec2(0.5f, 0.0f), Vec2(0.0f, kEndPanelY), size);
+  AddImage(panel, kCardColor, true)->sprite = DrawnPanel(size, 48.0f);
+  GameObject* band = UiObject(scene, "Band", panel->transform(), Vec2(0.5f), Vec2(0.0f, 60.0f),
+                              Vec2(640.0f, 120.0f));
+  AddImage(band, accent, false)->sprite = DrawnPanel(Vec2(640.0f, 120.0f), 60.0f);
+  Text* caption = UiText(scene, "Title", band->transform(), Vec2(0.5f), Vec2(0.0f, 4.0f),
+                         Vec2(620.0f, 120.0f), 76.0f);
+  caption->text = title;
+  caption->color = Color::White();
+  if (won)
+    for (int i = 0; i < 3; ++i) {
+      GameObject* star = UiObject(
+          scene, ("Sparkle" + std::to_string(i)).c_str(), panel->transform(), Vec2(0.5f),
+          Vec2(-110.0f + 110.0f * i, i == 1 ? -62.0f : -52.0f), Vec2(i == 1 ? 96.0f : 72.0f));
+      AddImage(star, kSparkleColor, false)->sprite = DrawnSparkle();
+      Pulse(star, 1.2f, 0.4f + 0.1f * static_cast<float>(i));
+    }
   panel->SetActive(false);
   return panel;
 }
@@ -102,17 +129,21 @@ void BuildConfetti(Scene& scene, Camera* camera) {
   GameObject* confetti = scene.CreateObject("Confetti", camera->gameObject()->transform());
   confetti->transform()->SetAsFirstSibling();
   confetti->transform()->localPosition = Vec3(0.0f, 0.0f, 8.0f);  // in front of the lens
-  const Color colors[] = {{0.95f, 0.35f, 0.40f, 1.0f},
-                          {0.30f, 0.70f, 0.95f, 1.0f},
-                          {1.0f, 0.82f, 0.25f, 1.0f},
-                          {0.45f, 0.85f, 0.45f, 1.0f}};
+  // Eight bright colours in pieces of three sizes; the small ones fly further and the big
+  // ones drift down slower, so the shower spreads and tumbles as it falls.
+  const Color colors[] = {{0.96f, 0.33f, 0.42f, 1.0f}, {0.30f, 0.70f, 0.98f, 1.0f},
+                          {1.0f, 0.82f, 0.22f, 1.0f},  {0.42f, 0.86f, 0.46f, 1.0f},
+                          {0.70f, 0.45f, 0.96f, 1.0f}, {1.0f, 0.56f, 0.22f, 1.0f},
+                          {0.25f, 0.85f, 0.82f, 1.0f}, {1.0f, 0.50f, 0.78f, 1.0f}};
+  int i = 0;
   for (const Color& c : colors) {
     auto* burst = confetti->AddComponent<ParticleSystem>();
-    burst->burstCount = 40;
-    burst->startSpeed = 6.0f;
-    burst->startLifetime = 1.6f;
-    burst->startSize = 0.15f;
-    burst->gravity = 4.0f;
+    const int kind = i++ % 3;
+    burst->burstCount = 24;
+    burst->startSpeed = 5.0f + 1.5f * static_cast<float>(2 - kind);
+    burst->startLifetime = 1.8f + 0.3f * static_cast<float>(kind);
+    burst->startSize = 0.12f + 0.05f * static_cast<float>(kind);
+    burst->gravity = 4.5f - 1.0f * static_cast<float>(kind);
     burst->startColor = c;
   }
   confetti->SetActive(false);
@@ -130,10 +161,11 @@ void BuildHudPart(GameSceneParts& parts) {
   GameObject* coins = UiObject(scene, "Coins", hud->transform(), Vec2(1.0f, 1.0f),
                                Vec2(-170.0f, -90.0f), Vec2(280.0f, 100.0f));
   coins->AddComponent<Canvas>()->sortingOrder = kCoinCounterSortingOrder;
-  AddImage(coins, kPanelColor, false);
+  AddImage(coins, kPanelColor, false)->sprite = DrawnPanel(Vec2(280.0f, 100.0f), 50.0f);
   GameObject* coinIcon = UiObject(scene, "CoinIcon", coins->transform(), Vec2(0.0f, 0.5f),
-                                  Vec2(55.0f, 0.0f), Vec2(70.0f, 70.0f));
-  AddImage(coinIcon, kCoinColor, false);
+                                  Vec2(55.0f, 0.0f), Vec2(84.0f, 84.0f));
+  AddImage(coinIcon, Color::White(), false)->sprite = DrawnCoin();
+  Turn(coinIcon, 0.8f);
   parts.coinIcon = coinIcon->transform();
   ui->coinText = UiText(scene, "CoinText", coins->transform(), Vec2(0.5f), Vec2(35.0f, 0.0f),
                         Vec2(180.0f, 90.0f), 60.0f);
@@ -148,13 +180,14 @@ void BuildHudPart(GameSceneParts& parts) {
                                   Vec2(-170.0f, -245.0f), Vec2(260.0f, 120.0f));
   Transform* s = settings->transform();
   ui->soundButtons = {SettingButton(scene, "SoundOff", s, Vec2(-65.0f, 0.0f), kButtonOff, "Muted",
-                                    &GameManager::ToggleSound),
+                                    &GameManager::ToggleSound, DrawnSoundIcon(false)),
                       SettingButton(scene, "SoundOn", s, Vec2(-65.0f, 0.0f), kButtonOn, "Sound",
-                                    &GameManager::ToggleSound)};
-  ui->vibrationButtons = {SettingButton(scene, "VibrationOff", s, Vec2(65.0f, 0.0f), kButtonOff,
-                                        "Still", &GameManager::ToggleVibration),
-                          SettingButton(scene, "VibrationOn", s, Vec2(65.0f, 0.0f), kButtonOn,
-                                        "Buzz", &GameManager::ToggleVibration)};
+                                    &GameManager::ToggleSound, DrawnSoundIcon(true))};
+  ui->vibrationButtons = {
+      SettingButton(scene, "VibrationOff", s, Vec2(65.0f, 0.0f), kButtonOff, "Still",
+                    &GameManager::ToggleVibration, DrawnVibrationIcon(false)),
+      SettingButton(scene, "VibrationOn", s, Vec2(65.0f, 0.0f), kButtonOn, "Buzz",
+                    &GameManager::ToggleVibration, DrawnVibrationIcon(true))};
   // The play mode, left of the pair: the caption names the mode being played (or chosen).
   ui->modeButtons = {SettingButton(scene, "ModeGrid", s, Vec2(-195.0f, 0.0f), kButtonOn, "Grid",
                                    &GameManager::ToggleMode),
@@ -171,11 +204,15 @@ void BuildHudPart(GameSceneParts& parts) {
                             Color::White(), false);
 
   // End of the level.
-  ui->levelCompletePanel = EndPanel(scene, "LevelCompletePanel", hud->transform(), "Well done!");
-  GameObject* gameOver = EndPanel(scene, "GameOverPanel", hud->transform(), "Game over");
+  ui->levelCompletePanel =
+      EndPanel(scene, "LevelCompletePanel", hud->transform(), "Well done!", kButtonOn, true);
+  GameObject* gameOver =
+      EndPanel(scene, "GameOverPanel", hud->transform(), "Game over", kLoseColor, false);
   GameObject* retry = UiObject(scene, "RetryButton", gameOver->transform(), Vec2(0.5f, 0.0f),
                                Vec2(0.0f, 70.0f), Vec2(300.0f, 90.0f));
-  retry->AddComponent<Button>()->targetGraphic = AddImage(retry, kButtonOn, true);
+  UiImage* retryFace = AddImage(retry, kButtonOn, true);
+  retryFace->sprite = DrawnPanel(Vec2(300.0f, 90.0f), 40.0f);
+  retry->AddComponent<Button>()->targetGraphic = retryFace;
   retry->GetComponent<Button>()->onClick = [] {
     if (GameManager::instance) GameManager::instance->Restart();
   };
@@ -183,9 +220,10 @@ void BuildHudPart(GameSceneParts& parts) {
       ->text = "Retry";
   ui->gameOverPanel = gameOver;
   // The match panel: the percentage label's parent, shown by the completion check.
-  GameObject* match = UiObject(scene, "MatchPanel", hud->transform(), Vec2(0.5f, 1.0f),
-                               Vec2(0.0f, -330.0f), Vec2(520.0f, 140.0f));
-  AddImage(match, kPanelColor, false);
+  // Under the result card, below the finished picture.
+  GameObject* match = UiObject(scene, "MatchPanel", hud->transform(), Vec2(0.5f, 0.0f),
+                               Vec2(0.0f, kMatchPanelY), Vec2(520.0f, 140.0f));
+  AddImage(match, kCardColor, false)->sprite = DrawnPanel(Vec2(520.0f, 140.0f), 56.0f);
   ui->matchPercentText = UiText(scene, "MatchPercentText", match->transform(), Vec2(0.5f),
                                 Vec2(0.0f), Vec2(500.0f, 120.0f), 80.0f);
   match->SetActive(false);

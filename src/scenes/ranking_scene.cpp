@@ -30,6 +30,7 @@
 #include "ranking/rank_ui_manager.h"
 #include "ranking/reward_coins.h"
 #include "ranking/set_opponent_info.h"
+#include "scenes/drawn_sprites.h"
 #include "scenes/scene_parts.h"
 
 namespace mp {
@@ -79,22 +80,18 @@ GameObject* Hidden(GameObject* o) {
   return o;
 }
 
-// A face: skin disc with hair; long hair for the female faces.
+// A face: the drawn face of `index` (0..2 male, 3..5 female, 6 the rare character).
 GameObject* Face(Scene& scene, const std::string& name, Transform* parent, int index, float size) {
-  static const Color kSkins[] = {
-      {0.98f, 0.84f, 0.71f, 1.0f}, {0.80f, 0.60f, 0.45f, 1.0f}, {0.55f, 0.38f, 0.26f, 1.0f}};
-  static const Color kHair[] = {
-      {0.20f, 0.14f, 0.10f, 1.0f}, {0.85f, 0.65f, 0.25f, 1.0f}, {0.45f, 0.20f, 0.10f, 1.0f}};
-  const bool female = index > RandomOpponent::kLastMaleFace;
   GameObject* face = UiObject(scene, name.c_str(), parent, Vec2(0.5f), Vec2(0.0f), Vec2(size));
-  Vec2 hairSize = female ? Vec2(size * 1.1f, size * 0.9f) : Vec2(size * 0.9f, size * 0.3f);
-  Vec2 hairPos = female ? Vec2(0.0f, size * 0.1f) : Vec2(0.0f, size * 0.4f);
-  AddImage(UiObject(scene, "Hair", face->transform(), Vec2(0.5f), hairPos, hairSize),
-           kHair[index % 3], false);
-  AddImage(UiObject(scene, "Skin", face->transform(), Vec2(0.5f), Vec2(0.0f, -size * 0.05f),
-                    Vec2(size * 0.7f, size * 0.75f)),
-           kSkins[index % 3], false);
+  AddImage(face, kWhite, false)->sprite = DrawnFace(index);
   return face;
+}
+
+// A rounded panel of `size` in `color`.
+UiImage* AddPanel(GameObject* o, Vec2 size, Color color, bool raycastTarget, float radius = 28.0f) {
+  UiImage* image = AddImage(o, color, raycastTarget);
+  image->sprite = DrawnPanel(size, radius);
+  return image;
 }
 
 // Flags of three stripes, drawn as 6 x 4 pictures.
@@ -135,7 +132,7 @@ std::vector<UiSprite> DrawnFlags() {
 // The row layout shared by the template and the player's row.
 PlayerRankInfo* Row(Scene& scene, const char* name, Transform* parent, Color color) {
   GameObject* row = UiObject(scene, name, parent, Vec2(0.5f), Vec2(0.0f), kRowSize);
-  AddImage(row, color, false);
+  AddPanel(row, kRowSize, color, false, 18.0f);
   auto* info = row->AddComponent<PlayerRankInfo>();
   info->playerRank = UiText(scene, "Rank", row->transform(), Vec2(0.5f), Vec2(-280.0f, 0.0f),
                             Vec2(180.0f, 44.0f), 32.0f);
@@ -151,8 +148,11 @@ GameObject* GiftRow(Scene& scene, const char* name, Transform* parent, Color col
                     const char* caption) {
   GameObject* gift = UiObject(scene, name, parent, Vec2(0.5f), Vec2(0.0f), kRowSize);
   gift->tag = "Gift";
-  AddImage(gift, color, false);
-  Label(scene, "Caption", gift->transform(), Vec2(0.0f), kRowSize, 30.0f, caption);
+  AddPanel(gift, kRowSize, color, false, 18.0f);
+  AddImage(UiObject(scene, "Box", gift->transform(), Vec2(0.5f), Vec2(-120.0f, 2.0f), Vec2(44.0f)),
+           kWhite, false)
+      ->sprite = DrawnGift();
+  Label(scene, "Caption", gift->transform(), Vec2(20.0f, 0.0f), kRowSize, 30.0f, caption);
   return Hidden(gift);
 }
 
@@ -160,7 +160,7 @@ GameObject* ActionButton(Scene& scene, const char* name, Transform* parent, Vec2
                          Vec2 size, const char* caption, void (GameManager::*action)()) {
   GameObject* o = UiObject(scene, name, parent, Vec2(0.5f), position, size);
   auto* button = o->AddComponent<Button>();
-  button->targetGraphic = AddImage(o, kButtonColor, true);
+  button->targetGraphic = AddPanel(o, size, kButtonColor, true, size.y * 0.4f);
   button->onClick = [action] {
     if (GameManager::instance) (GameManager::instance->*action)();
   };
@@ -200,7 +200,7 @@ GameObject* BuildVersusPanel(Scene& scene, Transform* root) {
   GameObject* panel = UiObject(scene, "VSPanel", root, Vec2(0.5f, 1.0f), Vec2(0.0f, -620.0f),
                                Vec2(1000.0f, 1100.0f));
   panel->AddComponent<Canvas>()->sortingOrder = kVersusSortingOrder;
-  AddImage(panel, kPanelColor, false);
+  AddPanel(panel, Vec2(1000.0f, 1100.0f), kPanelColor, false, 56.0f);
   auto* search = panel->AddComponent<RandomOpponent>();
   auto* out = panel->AddComponent<AnimationPlayer>();
   out->AddClip(VersusOutClip());
@@ -208,7 +208,7 @@ GameObject* BuildVersusPanel(Scene& scene, Transform* root) {
 
   GameObject* you =
       UiObject(scene, "You", panel->transform(), Vec2(0.5f), Vec2(-80.0f, 290.0f), Vec2(300.0f));
-  AddImage(you, kCardColor, false);
+  AddPanel(you, Vec2(300.0f), kCardColor, false, 48.0f);
   Label(scene, "Name", you->transform(), Vec2(270.0f, 0.0f), Vec2(200.0f, 70.0f), 56.0f, "You");
   for (int i = 0; i <= kRareCharacter; ++i) {
     GameObject* face = Face(scene, "PlayerFace" + std::to_string(i), you->transform(), i, 260.0f);
@@ -219,7 +219,7 @@ GameObject* BuildVersusPanel(Scene& scene, Transform* root) {
         kCoinColor);
   GameObject* opponent = UiObject(scene, "Opponent", panel->transform(), Vec2(0.5f),
                                   Vec2(0.0f, -190.0f), Vec2(300.0f));
-  AddImage(opponent, kCardColor, false);
+  AddPanel(opponent, Vec2(300.0f), kCardColor, false, 48.0f);
   for (int i = 0; i < kFaceCount; ++i)
     search->AIfaces.push_back(
         Face(scene, "Face" + std::to_string(i), opponent->transform(), i, 260.0f));
@@ -239,7 +239,7 @@ GameObject* BuildGiveUpConfirm(Scene& scene, Transform* parent) {
   AddImage(dim, kDimColor, true);
   GameObject* panel = UiObject(scene, "Panel", dim->transform(), Vec2(0.5f), Vec2(0.0f, 100.0f),
                                Vec2(760.0f, 460.0f));
-  AddImage(panel, kCardColor, true);
+  AddPanel(panel, Vec2(760.0f, 460.0f), kCardColor, true, 48.0f);
   Label(scene, "Question", panel->transform(), Vec2(0.0f, 120.0f), Vec2(700.0f, 100.0f), 64.0f,
         "Give up this match?", kInkColor);
   Label(scene, "Note", panel->transform(), Vec2(0.0f, 30.0f), Vec2(700.0f, 60.0f), 36.0f,
@@ -247,7 +247,7 @@ GameObject* BuildGiveUpConfirm(Scene& scene, Transform* parent) {
   GameObject* yes = UiObject(scene, "YesButton", panel->transform(), Vec2(0.5f),
                              Vec2(-175.0f, -130.0f), Vec2(320.0f, 110.0f));
   auto* yesButton = yes->AddComponent<Button>();
-  yesButton->targetGraphic = AddImage(yes, kDangerColor, true);
+  yesButton->targetGraphic = AddPanel(yes, Vec2(320.0f, 110.0f), kDangerColor, true, 44.0f);
   yesButton->onClick = [dim] {
     dim->SetActive(false);
     if (GameManager::instance) GameManager::instance->GameOver();
@@ -256,7 +256,7 @@ GameObject* BuildGiveUpConfirm(Scene& scene, Transform* parent) {
   GameObject* no = UiObject(scene, "NoButton", panel->transform(), Vec2(0.5f),
                             Vec2(175.0f, -130.0f), Vec2(320.0f, 110.0f));
   auto* noButton = no->AddComponent<Button>();
-  noButton->targetGraphic = AddImage(no, kButtonColor, true);
+  noButton->targetGraphic = AddPanel(no, Vec2(320.0f, 110.0f), kButtonColor, true, 44.0f);
   noButton->onClick = [dim] { dim->SetActive(false); };
   Label(scene, "Label", no->transform(), Vec2(0.0f), Vec2(320.0f, 110.0f), 40.0f, "KEEP PLAYING");
   return Hidden(dim);
@@ -268,7 +268,7 @@ void BuildOpponentInfo(Scene& scene, Transform* root) {
   auto* info = holder->AddComponent<SetOpponentInfo>();
   GameObject* panel = UiObject(scene, "Panel", holder->transform(), Vec2(0.5f, 1.0f),
                                Vec2(0.0f, -110.0f), Vec2(300.0f, 150.0f));
-  AddImage(panel, kCardColor, false);
+  AddPanel(panel, Vec2(300.0f, 150.0f), kCardColor, false, 32.0f);
   GameObject* faces = UiObject(scene, "Faces", panel->transform(), Vec2(0.0f, 0.5f),
                                Vec2(75.0f, 0.0f), Vec2(120.0f));
   for (int i = 0; i < kFaceCount; ++i)
@@ -282,7 +282,7 @@ void BuildOpponentInfo(Scene& scene, Transform* root) {
   GameObject* giveUp = UiObject(scene, "GiveUpButton", panel->transform(), Vec2(0.5f),
                                 Vec2(70.0f, -40.0f), Vec2(150.0f, 50.0f));
   auto* button = giveUp->AddComponent<Button>();
-  button->targetGraphic = AddImage(giveUp, kButtonColor, true);
+  button->targetGraphic = AddPanel(giveUp, Vec2(150.0f, 50.0f), kDangerColor, true, 20.0f);
   button->onClick = [confirm] { confirm->SetActive(true); };
   Label(scene, "Label", giveUp->transform(), Vec2(0.0f), Vec2(150.0f, 50.0f), 25.0f, "Give up");
   info->OpponentInfoPanelInGame = Hidden(panel);
@@ -322,19 +322,23 @@ GameObject* BuildLeaderboard(Scene& scene, Transform* root, Transform* coinCount
   you->flagImage->sprite = rank->AllFlags.front();
   GameObject* marker = UiObject(scene, "GiftIcon", you->gameObject()->transform(), Vec2(1.0f, 0.5f),
                                 Vec2(-30.0f, 0.0f), Vec2(40.0f));
-  AddImage(marker, kGiftColor, false);
+  AddImage(marker, kWhite, false)->sprite = DrawnGift();
+  Pulse(marker, 1.2f, 0.45f);
   you->GiftIcon = Hidden(marker);
   rank->playerInfoPanel = you->gameObject();
 
   // The reward panel: the gift opening, then the character or the coins.
   GameObject* gift = UiObject(scene, "GiftPanel", board->transform(), Vec2(0.5f), Vec2(0.0f, 40.0f),
                               Vec2(800.0f, 700.0f));
-  AddImage(gift, kPanelColor, true);
+  AddPanel(gift, Vec2(800.0f, 700.0f), kPanelColor, true, 56.0f);
+  // Over the player's row (order 61), which stands where the panel opens.
+  gift->AddComponent<Canvas>()->sortingOrder = kLeaderboardSortingOrder + 2;
   Label(scene, "Title", gift->transform(), Vec2(0.0f, 270.0f), Vec2(760.0f, 100.0f), 72.0f,
         "RANK REWARD", kCoinColor);
   GameObject* box =
       UiObject(scene, "GiftAnimation", gift->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(220.0f));
-  AddImage(box, kGiftColor, false);
+  AddImage(box, kWhite, false)->sprite = DrawnGift();
+  Bob(box, 24.0f, 0.5f);
   auto* wobble = box->AddComponent<AnimationPlayer>();
   wobble->AddClip(
       LoopClip("Open", {{0.0f, Vec3(1.0f)}, {0.25f, Vec3(1.15f)}, {0.5f, Vec3(1.0f)}}, {}, 0.5f));
@@ -348,8 +352,10 @@ GameObject* BuildLeaderboard(Scene& scene, Transform* root, Transform* coinCount
   rank->RareCharacterRewardParent = Hidden(character);
   GameObject* coins =
       UiObject(scene, "Coins", gift->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f));
-  AddImage(UiObject(scene, "Coin", coins->transform(), Vec2(0.5f), Vec2(0.0f, 40.0f), Vec2(160.0f)),
-           kCoinColor, false);
+  GameObject* bigCoin =
+      UiObject(scene, "Coin", coins->transform(), Vec2(0.5f), Vec2(0.0f, 40.0f), Vec2(160.0f));
+  AddImage(bigCoin, kWhite, false)->sprite = DrawnCoin();
+  Turn(bigCoin, 0.6f);
   rank->coinRewardText = Label(scene, "CoinRewardText", coins->transform(), Vec2(0.0f, -110.0f),
                                Vec2(400.0f, 90.0f), 72.0f, "");
   rank->CoinRewardParent = Hidden(coins);
@@ -362,16 +368,17 @@ GameObject* BuildLeaderboard(Scene& scene, Transform* root, Transform* coinCount
   for (int i = 0; i < 5; ++i) {
     GameObject* coin = UiObject(scene, ("Coin" + std::to_string(i)).c_str(), flying->transform(),
                                 Vec2(0.5f), Vec2(-160.0f + 80.0f * i, 0.0f), Vec2(50.0f));
-    AddImage(coin, kCoinColor, false);
+    AddImage(coin, kWhite, false)->sprite = DrawnCoin();
     flight->flyingCoins.push_back(coin->transform());
   }
   rank->AnimatedCoinParent = Hidden(flying);
   rank->GiftPanel = Hidden(gift);
 
   // The way to the next match.
-  rank->nextMatchButton = {
-      Hidden(ActionButton(scene, "NextMatchButton", board->transform(), Vec2(0.0f, -560.0f),
-                          Vec2(520.0f, 130.0f), "NEXT MATCH", &GameManager::Restart))};
+  GameObject* next = ActionButton(scene, "NextMatchButton", board->transform(), Vec2(0.0f, -560.0f),
+                                  Vec2(520.0f, 130.0f), "NEXT MATCH", &GameManager::Restart);
+  Pulse(next, 1.06f, 0.6f);
+  rank->nextMatchButton = {Hidden(next)};
   return Hidden(board);
 }
 

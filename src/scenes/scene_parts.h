@@ -49,4 +49,11 @@ GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vec2 anc
 Text* UiText(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 position,
              Vec2 size, float fontSize);
 
+// Decorations that move on their own while shown (TweenAnimations, easing in and out, to
+// and fro): a pulse to `scale`, a coin's turn (squeezed edge on and back), a bob `height`
+// units up from a centre-anchored element's place; `seconds` each way.
+void Pulse(GameObject* o, float scale, float seconds);
+void Turn(GameObject* o, float seconds);
+void Bob(GameObject* o, float height, float seconds);
+
 }  // namespace mp

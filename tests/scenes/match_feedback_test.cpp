@@ -12,6 +12,8 @@
 #include "flow/ui_manager.h"
 #include "platform/audio.h"
 #include "platform/canvas.h"
+#include "platform/scene.h"
+#include "platform/visuals.h"
 #include "ranking/rank_ui_manager.h"
 #include "ranking/reward_coins.h"
 #include "tests/merge_grid/grid_fixture.h"
@@ -167,6 +169,92 @@ TEST(MatchFeedback, TheCharacterAGiftGivesIsKeptAndBecomesThePlayersFace) {
   EXPECT_TRUE(game.Find(faces + std::to_string(character))->activeSelf());
   EXPECT_FALSE(game.Find(faces + "0")->activeSelf());
 }
+
+namespace level_end {
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+std::string Show(const Rect& r) {
+  return "(" + std::to_string(static_cast<int>(r.min.x)) + "," +
+         std::to_string(static_cast<int>(r.min.y)) + ")-(" +
+         std::to_string(static_cast<int>(r.max.x)) + "," +
+         std::to_string(static_cast<int>(r.max.y)) + ")";
+}
+
+// The tiles' top faces on the screen: the smallest rectangle holding every corner.
+Rect BoardOnScreen(GridGame& game) {
+  Camera* camera = game.engine.scene()->mainCamera();
+  const Vec2 screen = game.engine.input().screenSize();
+  Rect r{Vec2(1e9f), Vec2(-1e9f)};
+  for (TileData* t : game.board->tileDatas) {
+    const Vec3 c = t->transform()->position();
+    const Vec3 half = t->transform()->lossyScale() * 0.5f;
+    for (float dx : {-1.0f, 1.0f})
+      for (float dz : {-1.0f, 1.0f}) {
+        const Vec3 p =
+            camera->WorldToScreenPoint(c + Vec3(dx * half.x, half.y, dz * half.z), screen);
+        r.min = glm::min(r.min, Vec2(p));
+        r.max = glm::max(r.max, Vec2(p));
+      }
+  }
+  return r;
+}
+
+// The tutorial heart played to its end (as a new player's finger would), then the show.
+TEST(LevelEnd, TheMarkTheEmojiTheNumberAndTheCardsCoverNeitherThePictureNorEachOther) {
+  GridGame game(/*tutorialDone=*/false);
+  const Vec2 zone =
+      ScreenRect(game.Find("Canvas/MergeGrid/Cells/MergeBack")->GetComponent<RectTransform>()).max -
+      Vec2(12.0f);
+  ASSERT_TRUE(StepUntil(game, 6.0, [&] { return game.grid->handWithAnimations[0]->activeSelf(); }));
+  game.Tap(game.ButtonPoint(0));
+  game.Drag(game.CellPoint(0), zone);
+  ASSERT_TRUE(StepUntil(game, 15.0, [&] { return game.grid->canControl; }));
+  game.Tap(game.ButtonPoint(0));
+  game.Tap(game.ButtonPoint(1));
+  game.Drag(game.CellPoint(1), game.CellPoint(0));
+  game.Drag(game.CellPoint(0), zone);
+  ASSERT_TRUE(StepUntil(game, 15.0, [&] { return game.board->paintedAllTiles; }));
+
+  // From the last tile through the count and the show until the leaderboard covers it all:
+  // every fifth of a second.
+  GameObject* leaderboard = game.Find("Canvas/Ranking/Leaderboard");
+  int looks = 0;
+  while (!leaderboard->activeSelf() && looks < 80) {
+    game.StepSeconds(0.2);
+    ++looks;
+    SCOPED_TRACE(::testing::Message() << "at " << game.now() << " s");
+    std::vector<std::pair<std::string, Rect>> parts;
+    auto add = [&](const char* path) {
+      GameObject* o = game.Find(path);
+      ASSERT_NE(o, nullptr) << path;
+      if (!o->activeInHierarchy()) return;
+      const Rect r = ScreenRect(o->GetComponent<RectTransform>());
+      if (r.size().x > 0.5f && r.size().y > 0.5f) parts.emplace_back(path, r);
+    };
+    add("Canvas/MergeGrid/TargetNumber");
+    add("Canvas/MergeGrid/Marks/Like");
+    add("Canvas/MergeGrid/Marks/Dislike");
+    add("Canvas/Emoji/EmojiParent");
+    add("Canvas/HUD/LevelCompletePanel");
+    add("Canvas/HUD/MatchPanel");
+    const Rect board = BoardOnScreen(game);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_FALSE(Overlap(parts[i].second, board))
+          << parts[i].first << " " << Show(parts[i].second) << " covers the picture "
+          << Show(board);
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Overlap(parts[i].second, parts[j].second))
+            << parts[i].first << " " << Show(parts[i].second) << " and " << parts[j].first << " "
+            << Show(parts[j].second);
+    }
+  }
+  EXPECT_GE(looks, 10);
+  EXPECT_TRUE(game.Find("Canvas/HUD/LevelCompletePanel")->activeSelf());
+}
+
+}  // namespace level_end
 
 }  // namespace
 }  // namespace mp::testing
