@@ -188,7 +188,8 @@ void BuildHudPart(GameSceneParts& parts) {
                     &GameManager::ToggleVibration, DrawnVibrationIcon(false)),
       SettingButton(scene, "VibrationOn", s, Vec2(65.0f, 0.0f), kButtonOn, "Buzz",
                     &GameManager::ToggleVibration, DrawnVibrationIcon(true))};
-  // The play mode, left of the pair: the caption names the mode being played (or chosen).
+  // The play mode, left of the pair: the caption names the mode being played, or chosen
+  // for the next match.
   ui->modeButtons = {SettingButton(scene, "ModeGrid", s, Vec2(-195.0f, 0.0f), kButtonOn, "Grid",
                                    &GameManager::ToggleMode),
                      SettingButton(scene, "ModeStacks", s, Vec2(-195.0f, 0.0f), kButtonOn, "Stacks",

@@ -61,9 +61,13 @@ constexpr int kDragLayer = 9;  // the drop area, the bin and the floor
 // of the screen): three stacks, the merged block's home, the bin.
 constexpr float kStackX[] = {-4.2f, -2.4f, -0.6f};
 constexpr int32_t kStackNumbers[] = {1, 2, 5};  // every total from 1 up can be built
-constexpr Vec3 kBlockScale{0.9f, 0.3f, 0.9f};
-constexpr float kStackBottomY = 0.15f;           // centre of the bottom block
-constexpr Vec3 kStackOffset{0.0f, 0.32f, 0.0f};  // bottom to top
+// Flat blocks in short stacks: the camera looks down on them, and a tall stack off the
+// screen's centre is drawn as a long streak by the perspective. A stack refills when its
+// last block goes, so six are enough.
+constexpr int32_t kBlocksPerStack = 6;
+constexpr Vec3 kBlockScale{0.9f, 0.2f, 0.9f};
+constexpr float kStackBottomY = 0.1f;            // centre of the bottom block
+constexpr Vec3 kStackOffset{0.0f, 0.22f, 0.0f};  // bottom to top
 constexpr float kMergedSize = 1.3f;
 constexpr Vec3 kMergedHome{1.6f, kMergedSize * 0.5f, 0.0f};
 constexpr float kBinX = 3.8f;
@@ -109,6 +113,7 @@ StackHandler* BuildStack(Scene& scene, Transform* parent, int index, AllStackHan
   handler->offset = kStackOffset;
   handler->allStackHandler = all;
   handler->refillWhenEmpty = true;
+  handler->startCount = kBlocksPerStack;
   // One box over the full stack of startCount blocks (and a little more).
   auto* box = stack->AddComponent<BoxCollider>();
   float height = kStackOffset.y * static_cast<float>(handler->startCount);
@@ -234,7 +239,7 @@ void BuildStacksPart(GameSceneParts& parts) {
   layout->row = stacks->transform();
   layout->rowSize = kRowSize;
   layout->rowCenter = kRowCenter;
-  layout->rowHeight = kStackBottomY + kStackOffset.y * StackHandler::kDefaultStartCount;
+  layout->rowHeight = kStackBottomY + kStackOffset.y * kBlocksPerStack;
   layout->mergedBlock = merged->transform();
   layout->mergedHome = home->transform();
   layout->mergedSize = kMergedSize;

@@ -5,6 +5,7 @@
 #include "board/tile_maker.h"
 #include "platform/fields.h"
 #include "platform/visuals.h"
+#include "stacks/stack_handler.h"
 
 namespace mp {
 
@@ -34,10 +35,14 @@ Color BlockMergeHandler::TotalColor(int32_t total) const {
 
 void BlockMergeHandler::Show() {
   std::string label = std::to_string(blockNumber);
+  const Color color = TotalColor(blockNumber);
+  const Color ink = StackBlockMovement::LabelColorOn(color);
   for (Text* text : blockNumberTexts)
-    if (text) text->text = label;
+    if (text) {
+      text->text = label;
+      text->color = ink;
+    }
   if (!blockMesh) return;
-  Color color = TotalColor(blockNumber);
   blockMesh->material.SetColor(Material::kColor, color);
   blockMesh->material.SetColor(Material::kColorDim, color);
 }

@@ -120,14 +120,23 @@ void StackBlockMovement::OnMovementComplete() {
 void StackBlockMovement::SetBlockNumber(int32_t number, Color blockColor) {
   blockNumber = number;
   std::string label = std::to_string(number);
+  const Color ink = LabelColorOn(blockColor);
   for (Text* text : blockNumberTexts)
-    if (text) text->text = label;
+    if (text) {
+      text->text = label;
+      text->color = ink;
+    }
   if (!blockRenderer) return;
   Color shade = ToColor(shadeColor);
   Color dim{blockColor.r * shade.r, blockColor.g * shade.g, blockColor.b * shade.b,
             blockColor.a * shade.a};
   blockRenderer->material.SetColor(Material::kColor, blockColor);
   blockRenderer->material.SetColor(Material::kColorDim, dim);
+}
+
+Color StackBlockMovement::LabelColorOn(Color blockColor) {
+  const float luminance = 0.2126f * blockColor.r + 0.7152f * blockColor.g + 0.0722f * blockColor.b;
+  return luminance > 0.4f ? Color{0.23f, 0.24f, 0.30f, 1.0f} : Color::White();
 }
 
 void StackBlockMovement::VisitFields(FieldVisitor& v) {

@@ -106,9 +106,13 @@ class StackBlockMovement : public ComponentOf<StackBlockMovement> {
   // Adds blockNumber to the merged block of PlayerInputHandler::instance, then hides
   // this block.
   void OnMovementComplete();
-  // Stores the number, writes it on every label and colours the material: "_Color" =
-  // blockColor, "_ColorDim" = blockColor * shadeColor / 255 per channel (alpha too).
+  // Stores the number, writes it on every label (in LabelColorOn(blockColor)) and colours
+  // the material: "_Color" = blockColor, "_ColorDim" = blockColor * shadeColor / 255 per
+  // channel (alpha too).
   void SetBlockNumber(int32_t number, Color blockColor);
+  // The colour of a number written on a block of `blockColor`: dark on light colours,
+  // white on dark ones (by the colour's luminance), so every palette colour reads.
+  static Color LabelColorOn(Color blockColor);
 
   // Takes the 3D input's target when none is set.
   void Start() override;

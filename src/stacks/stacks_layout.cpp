@@ -53,6 +53,7 @@ Rect StacksLayout::FreeRect(Vec2 screen, Rect board, float rowAspect) {
 }
 
 void StacksLayout::Start() {
+  if (row) baseY_ = row->position().y;
   if (!mainCamera) mainCamera = scene()->mainCamera();
   if (!tileMaker) tileMaker = TileMaker::instance;
 }
@@ -76,10 +77,10 @@ void StacksLayout::FitDropArea() {
   if (indicator) indicator->localScale = Vec3(w, indicator->localScale.y, h);
 }
 
-bool StacksLayout::WorldOnGround(Vec2 screenPoint, Vec3& world) const {
+bool StacksLayout::WorldOnPlane(Vec2 screenPoint, float y, Vec3& world) const {
   const Ray ray = mainCamera->ScreenPointToRay(screenPoint, engine().input().screenSize());
   if (std::fabs(ray.direction.y) < 1e-6f) return false;
-  const float t = -ray.origin.y / ray.direction.y;
+  const float t = (y - ray.origin.y) / ray.direction.y;
   if (t <= 0.0f) return false;
   world = ray.GetPoint(t);
   return true;
@@ -115,49 +116,80 @@ bool StacksLayout::Fit() {
   Rect rowRect = free;
   if (labelPx > 0.0f && free.size().y > labelPx * 1.5f) rowRect.max.y -= labelPx;
 
-  // A first guess from the ground under the part, then a few rounds that project the
-  // row's box (the stacks rise towards the camera, and perspective spreads their tops) and
-  // scale and move it until its picture fills the part.
-  const Vec2 c = rowRect.center();
-  Vec3 centre, l, r, b, t;
-  if (!WorldOnGround(c, centre) || !WorldOnGround(Vec2(rowRect.min.x, c.y), l) ||
-      !WorldOnGround(Vec2(rowRect.max.x, c.y), r) || !WorldOnGround(Vec2(c.x, rowRect.min.y), b) ||
-      !WorldOnGround(Vec2(c.x, rowRect.max.y), t))
-    return false;
-  const Vec2 worldPerPixel(std::fabs(r.x - l.x) / std::max(rowRect.size().x, 1.0f),
-                           std::fabs(t.z - b.z) / std::max(rowRect.size().y, 1.0f));
-  float scale =
-      std::min({kRowWidthUse * std::fabs(r.x - l.x) / std::max(rowSize.x, 1e-3f),
-                kRowDepthUse * std::fabs(t.z - b.z) / std::max(rowSize.y, 1e-3f), maxScale});
-  Vec3 at = centre;
-  for (int round = 0; round < 4 && scale > 0.0f; ++round) {
-    Rect picture;
+  // The camera looks straight down, so a point of the plane y lies at depth camY - y and
+  // a world length L there spans L * focal / depth pixels, which bounds the scale that
+  // fills the part. The row's box is then projected (the stacks rise towards the camera,
+  // and perspective spreads their tops away from the screen's centre): the largest scale
+  // whose picture, centred in the part, fits it is the row's.
+  const float camY = mainCamera->transform()->position().y;
+  const float planeY = baseY_;
+  const float focal =
+      screen.y * 0.5f /
+      std::tan(glm::radians(std::clamp(mainCamera->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+  const float wantedPx =
+      std::min(kRowWidthUse * rowRect.size().x,
+               kRowDepthUse * rowRect.size().y * rowSize.x / std::max(rowSize.y, 1e-3f));
+  if (camY - planeY <= 0.0f || wantedPx <= 0.0f || focal <= 0.0f) return false;
+  const float depth = camY - planeY;
+
+  // The row's picture for a scale and a middle point on the plane: its box's corners.
+  auto picture = [&](Vec3 at, float scale) {
+    Rect r;
     bool first = true;
     for (float x : {-0.5f, 0.5f})
       for (float y : {0.0f, rowHeight})
         for (float z : {-0.5f, 0.5f}) {
-          const Vec3 local(rowCenter.x + x * rowSize.x, y, rowCenter.y + z * rowSize.y);
-          const Vec3 world(at.x + (local.x - rowCenter.x) * scale,
-                           local.y * scale + row->position().y,
-                           at.z + (local.z - rowCenter.y) * scale);
+          const Vec3 world(at.x + x * rowSize.x * scale, planeY + y * scale,
+                           at.z + z * rowSize.y * scale);
           const Vec3 p = mainCamera->WorldToScreenPoint(world, screen);
           const Vec2 q(p.x, p.y);
-          picture.min = first ? q : glm::min(picture.min, q);
-          picture.max = first ? q : glm::max(picture.max, q);
+          r.min = first ? q : glm::min(r.min, q);
+          r.max = first ? q : glm::max(r.max, q);
           first = false;
         }
-    const Vec2 size = glm::max(picture.size(), Vec2(1.0f));
-    const float grow = std::min(kRowWidthUse * rowRect.size().x / size.x,
-                                kRowDepthUse * rowRect.size().y / size.y);
-    const Vec2 shift = c - picture.center();
-    at.x += shift.x * worldPerPixel.x;
-    at.z += shift.y * worldPerPixel.y;
-    scale = std::min(scale * grow, maxScale);
+    return r;
+  };
+  Vec3 start;
+  if (!WorldOnPlane(rowRect.center(), planeY, start)) return false;
+  // The middle point that centres the picture in the part (the tops move further than the
+  // base, so each step goes part of the way).
+  auto centred = [&](float scale) {
+    Vec3 at = start;
+    for (int round = 0; round < 8; ++round) {
+      const Vec2 off = rowRect.center() - picture(at, scale).center();
+      at += Vec3(off.x, 0.0f, off.y) * (0.7f * depth / focal);
+    }
+    return at;
+  };
+  const Vec2 room(kRowWidthUse * rowRect.size().x, kRowDepthUse * rowRect.size().y);
+  auto fits = [&](float scale, Vec3& at) {
+    at = centred(scale);
+    const Vec2 size = picture(at, scale).size();
+    return size.x <= room.x && size.y <= room.y;
+  };
+  // The largest scale (up to maxScale) whose picture fits, by halving the interval.
+  float lo = 0.0f;
+  float hi = std::min({wantedPx * depth / (std::max(rowSize.x, 1e-3f) * focal) * 2.0f, maxScale,
+                       0.8f * depth / std::max(rowHeight, 1e-3f)});  // tops below the camera
+  Vec3 at = start;
+  if (fits(hi, at)) {
+    lo = hi;
+  } else {
+    for (int step = 0; step < 18; ++step) {
+      const float mid = (lo + hi) * 0.5f;
+      Vec3 p;
+      if (fits(mid, p)) {
+        lo = mid;
+        at = p;
+      } else {
+        hi = mid;
+      }
+    }
+    if (lo <= 0.0f) at = centred(lo = 0.01f);
   }
-  rowScale_ = std::max(scale, 0.05f);
+  rowScale_ = lo;
 
-  row->SetPosition(
-      Vec3(at.x - rowCenter.x * rowScale_, row->position().y, at.z - rowCenter.y * rowScale_));
+  row->SetPosition(Vec3(at.x - rowCenter.x * rowScale_, planeY, at.z - rowCenter.y * rowScale_));
   row->localScale = Vec3(rowScale_);
   for (StackHandler* stack : stacks)
     if (stack) stack->offset = stackOffset * rowScale_;

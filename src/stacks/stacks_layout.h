@@ -6,7 +6,7 @@
 // - The row (the stacks, the bin, the merged block's home) stands in the free part of the
 //   screen: below the board, or beside it when the screen has more room there (a wide
 //   window). The number wanted next takes the top of that part, the row the rest, and the
-//   row is scaled to fit it (world units per pixel measured at the row's plane, y = 0).
+//   row is scaled to fit it (at most maxScale).
 //
 // The fit needs the level's field of view and the screen shape, both final only after the
 // first frame's start-ups and the camera's own fit (whose Update may run after this one),
@@ -71,11 +71,13 @@ class StacksLayout : public ComponentOf<StacksLayout> {
 
  private:
   void FitDropArea();
-  bool WorldOnGround(Vec2 screenPoint, Vec3& world) const;
+  // Where the ray through a screen point meets the plane at height y.
+  bool WorldOnPlane(Vec2 screenPoint, float y, Vec3& world) const;
 
   Vec2 fittedScreen_{0.0f};
   float fittedFov_ = 0.0f;
   float rowScale_ = 1.0f;
+  float baseY_ = 0.0f;  // the floor the row stands on, its height at start-up
 };
 
 }  // namespace mp

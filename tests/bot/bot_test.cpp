@@ -120,6 +120,46 @@ TEST(Bot, PlaysASampleFromEachPartOfTheLevelCurveToAFullMatch) {
   }
 }
 
+// The first `levels` shipped levels in the block stacks, from a new install's stacks
+// tutorial on (or `level` alone, past the tutorial, when it is set).
+void ExpectTheStacksAtAFullMatch(size_t levels, const std::string& seed, int level = -1) {
+  const size_t count = ShippedLevelCount();
+  const size_t first = level < 0 ? 0 : static_cast<size_t>(level);
+  const std::string prefs =
+      level < 0 ? "" : "{\"tutorial\": 1, \"selectedPattern\": " + std::to_string(level) + "}";
+  const BotRun run = RunBot({"--content", kRoot + "/content", "--mode", "stacks", "--levels",
+                             std::to_string(levels), "--seed", seed},
+                            prefs);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.levels.size(), levels) << run.out;
+  for (size_t i = 0; i < levels; ++i) {
+    SCOPED_TRACE(run.levels[i].dump());
+    EXPECT_EQ(run.levels[i]["selectedPattern"], static_cast<int>((first + i) % count));
+    EXPECT_EQ(run.levels[i]["match"], 100);
+  }
+  EXPECT_EQ(run.Count("Gameover...."), 0);
+  ASSERT_TRUE(run.prefs.is_object()) << "no preferences file";
+  EXPECT_EQ(run.prefs["blockStacks"], 1);
+  EXPECT_EQ(run.prefs["tutorial"], 1);
+  EXPECT_EQ(run.prefs["selectedPattern"], static_cast<int>((first + levels) % count));
+}
+
+// The twelve hand-drawn levels (the tutorial first) and the last one, a 32 x 32 picture of
+// 19 colours, in the block stacks.
+TEST(Bot, InTheBlockStacksPlaysTheHandDrawnLevelsAndTheLastAtAFullMatch) {
+  ExpectTheStacksAtAFullMatch(12, "1");
+  ExpectTheStacksAtAFullMatch(1, "1", static_cast<int>(ShippedLevelCount()) - 1);
+}
+
+TEST(ExtendedBot, InTheBlockStacksPlaysEveryShippedLevelAtAFullMatch) {
+  ExpectTheStacksAtAFullMatch(ShippedLevelCount(), "1");
+  for (const char* seed : {"2", "3", "4"}) {
+    SCOPED_TRACE(seed);
+    ExpectTheStacksAtAFullMatch(12, seed);
+  }
+}
+
 // The three-colour fixture, past the tutorial: 14 tiles, one coin each when right.
 TEST(Bot, AtAccuracyZeroEveryNumberIsWrongYetEveryLevelEnds) {
   const BotRun run = RunBot({"--content", kRoot + "/tests/fixtures/content/three_colours",
@@ -161,6 +201,13 @@ TEST(BotFlags, AreReadAndBadValuesAreNamed) {
   EXPECT_TRUE(o.bot);
   EXPECT_EQ(o.botLevels, 30);
   EXPECT_DOUBLE_EQ(o.botAccuracy, 0.25);
+  EXPECT_FALSE(o.mode.has_value());
+  for (auto [name, mode] :
+       {std::pair{"grid", PlayMode::Grid}, std::pair{"stacks", PlayMode::Stacks}}) {
+    HeadlessOptions withMode;
+    ASSERT_TRUE(ParseHeadlessArgs({"--mode", name}, withMode, error)) << error;
+    EXPECT_EQ(withMode.mode, mode);
+  }
 
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
       {{"--levels", "0"}, "--levels 0: must be a whole number >= 1"},
@@ -168,6 +215,7 @@ TEST(BotFlags, AreReadAndBadValuesAreNamed) {
       {{"--accuracy", "1.5"}, "--accuracy 1.5: must be a number from 0 to 1"},
       {{"--accuracy", "-0.1"}, "--accuracy -0.1: must be a number from 0 to 1"},
       {{"--bot=1"}, "--bot takes no value"},
+      {{"--mode", "tiles"}, "--mode tiles: must be grid or stacks"},
   };
   for (const auto& [args, message] : bad) {
     HeadlessOptions options;

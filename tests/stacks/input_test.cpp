@@ -158,9 +158,11 @@ TEST(MergedBlock, APressTheUiOrTheGridsLockTakesIsNoPressOnTheStacks) {
     };
     h.Start();
     if (blocker == Blocker::GridLock) UIMergeHandler::instance->canControl = false;
+    const size_t blocks = h.stack(0).stackBlockMovements.size();
+    ASSERT_GT(blocks, 0u);
     h.TapStack(0);
     h.Down(h.MergedPosition());
-    EXPECT_EQ(h.stack(0).stackBlockMovements.size(), 10u);
+    EXPECT_EQ(h.stack(0).stackBlockMovements.size(), blocks);
     EXPECT_FALSE(h.input().isClickedOnMergedBlock);
   }
 }

@@ -28,7 +28,9 @@ TEST(BlockStacks, ADefaultStackHoldsTenBlocksNumberedOneFromTheTemplatesPlaceUp)
 
   StacksHarness h;
   h.Start();
-  StackHandler& stack = h.stack(0);  // the game's stack of ones keeps the defaults
+  StackHandler& stack = h.stack(0);  // the game's stack of ones, filled again at the default
+  stack.startCount = StackHandler::kDefaultStartCount;
+  stack.AddBlocksAtStart();
   ASSERT_EQ(stack.stackNumber, 1);
   ASSERT_EQ(stack.stackBlockMovements.size(), 10u);
   Vec3 bottom = stack.stackBlock->transform()->position();
@@ -61,6 +63,8 @@ TEST(BlockStacks, TenTapsLaunchEveryBlockFromTheTopDownAndAnEleventhDoesNothingU
     h.Start();
     StackHandler& stack = h.stack(0);
     stack.refillWhenEmpty = refill;
+    stack.startCount = StackHandler::kDefaultStartCount;
+    stack.AddBlocksAtStart();
     std::vector<StackBlockMovement*> blocks = stack.stackBlockMovements;
     for (size_t tap = 1; tap <= 9; ++tap) {
       h.TapStack(0);
@@ -161,6 +165,36 @@ TEST(BlockStacks, TheShadedFacesTakeTheBlockColourTimesTheShadeColour) {
   EXPECT_NEAR(dim.g, 0.251f, 1e-3f);
   EXPECT_FLOAT_EQ(dim.b, 0.0f);
   EXPECT_FLOAT_EQ(dim.a, 1.0f);
+}
+
+TEST(BlockStacks, ANumberIsWrittenDarkOnLightBlocksAndWhiteOnDarkOnes) {
+  const Color dark{0.23f, 0.24f, 0.30f, 1.0f};
+  struct Case {
+    Color block;
+    Color ink;
+  } cases[] = {{Color::White(), dark},
+               {Color{1.0f, 0.85f, 0.2f, 1.0f}, dark},              // yellow
+               {Color{0.55f, 0.85f, 0.55f, 1.0f}, dark},            // light green
+               {Color{0.0f, 0.0f, 0.0f, 1.0f}, Color::White()},     // black
+               {Color{0.0f, 0.0f, 0.5f, 1.0f}, Color::White()},     // navy
+               {Color{0.85f, 0.15f, 0.2f, 1.0f}, Color::White()}};  // red
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.block.r << "," << c.block.g << "," << c.block.b);
+    const Color ink = StackBlockMovement::LabelColorOn(c.block);
+    EXPECT_FLOAT_EQ(ink.r, c.ink.r);
+    EXPECT_FLOAT_EQ(ink.b, c.ink.b);
+  }
+  // A block and the merged block write their numbers in it.
+  StacksHarness h;
+  h.Start();
+  StackBlockMovement* block = h.stack(0).stackBlockMovements.back();
+  block->SetBlockNumber(3, Color{0.0f, 0.0f, 0.5f, 1.0f});
+  EXPECT_FLOAT_EQ(block->blockNumberTexts.at(0)->color.g, 1.0f);
+  block->SetBlockNumber(3, Color::White());
+  EXPECT_FLOAT_EQ(block->blockNumberTexts.at(0)->color.g, dark.g);
+  h.merged().ResetMergedBlock();  // white: palette entry 0
+  EXPECT_FLOAT_EQ(h.merged().blockNumberTexts.at(0)->color.g,
+                  StackBlockMovement::LabelColorOn(h.merged().TotalColor(0)).g);
 }
 
 }  // namespace
