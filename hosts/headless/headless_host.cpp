@@ -13,7 +13,6 @@
 
 #include "bot.h"
 #include "driver.h"
-#include "flow/play_mode.h"
 #include "hosts/session/app_session.h"
 #include "hosts/session/content_places.h"
 #include "hosts/session/flags.h"
@@ -110,17 +109,6 @@ const std::vector<HeadlessFlag>& Flags() {
          o.botAccuracy = p;
          return true;
        }},
-      {"--mode", "grid|stacks",
-       "the way to play, stored as the player's choice (default: the stored choice)",
-       [](HeadlessOptions& o, const std::string& v, std::string& problem) {
-         PlayMode mode = PlayMode::Grid;
-         if (!ParsePlayMode(v.c_str(), mode)) {
-           problem = "must be grid or stacks";
-           return false;
-         }
-         o.mode = mode;
-         return true;
-       }},
   });
   return table;
 }
@@ -162,10 +150,6 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
   };
   setup.screen = o.screen;
   setup.exeDir = ExecutableDir();
-  setup.prepare = [&o](Engine& engine, const std::string&) {
-    if (o.mode) StorePlayMode(engine.prefs(), *o.mode);
-    return true;
-  };
   if (!session.Start(o, std::move(setup), error)) {
     out.flush();
     err << "mergepaint: " << error << std::endl;

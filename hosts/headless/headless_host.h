@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/play_mode.h"
 #include "hosts/session/app_options.h"
 #include "platform/math.h"
 
@@ -34,10 +33,9 @@ struct HeadlessOptions : AppOptions {
   std::optional<double> seconds;
   std::string script;  // empty: none; "-": standard input
   Vec2 screen{1080.0f, 1920.0f};
-  bool bot = false;              // the bot plays (after the script, if any)
-  int64_t botLevels = 1;         // levels the bot plays
-  double botAccuracy = 1.0;      // the bot's chance of building the wanted number
-  std::optional<PlayMode> mode;  // empty: the stored choice (or the content's default)
+  bool bot = false;          // the bot plays (after the script, if any)
+  int64_t botLevels = 1;     // levels the bot plays
+  double botAccuracy = 1.0;  // the bot's chance of building the wanted number
 };
 
 inline constexpr double kDemoSeconds = 10.0;  // run length with no script and no length

@@ -1,4 +1,5 @@
-// The flags every `mergepaint` host shares (--seed, --prefs, --content, --help, --version)
+// The flags every `mergepaint` host shares (--seed, --prefs, --content, --mode, --help,
+// --version)
 // as rows of the flag table, the preferences file's default place and the version text.
 // A host's options derive from AppOptions and its table starts with AppFlags<Options>().
 #pragma once
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "flags.h"
+#include "flow/play_mode.h"
 
 namespace mp {
 
@@ -16,6 +18,7 @@ struct AppOptions {
   std::optional<uint64_t> seed;  // empty: the clock
   std::string prefsPath;         // empty: DefaultPrefsPath()
   std::string contentDir;        // empty: found by FindContent (content_places.h)
+  std::optional<PlayMode> mode;  // stored as the player's choice at start; empty: as stored
   bool help = false;
   bool version = false;
 };
@@ -33,7 +36,7 @@ inline std::string PrefsPathOf(const AppOptions& o) {
   return o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath;
 }
 
-// --seed N, --prefs FILE, --content DIR, --help, --version.
+// --seed N, --prefs FILE, --content DIR, --mode grid|stacks, --help, --version.
 template <class Options>
 std::vector<Flag<Options>> AppFlags() {
   return {
@@ -63,6 +66,17 @@ std::vector<Flag<Options>> AppFlags() {
            return false;
          }
          o.contentDir = v;
+         return true;
+       }},
+      {"--mode", "grid|stacks",
+       "the way to play, stored as the player's choice (default: the stored choice)",
+       [](Options& o, const std::string& v, std::string& problem) {
+         PlayMode mode = PlayMode::Grid;
+         if (!ParsePlayMode(v.c_str(), mode)) {
+           problem = "must be grid or stacks";
+           return false;
+         }
+         o.mode = mode;
          return true;
        }},
       {"--help", nullptr, "print the flags and exit",

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content_places.h"
+#include "flow/play_mode.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
 #include "platform/loading.h"
@@ -58,6 +59,7 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
     });
   }
   engine.input().SetScreenSize(setup.screen);
+  if (options.mode) StorePlayMode(engine.prefs(), *options.mode);  // before the first scene
   InstallUiSystem(engine);  // pointer events for the canvases from the first frame
   if (setup.onSceneLoaded) engine.SetSceneLoadedHook(std::move(setup.onSceneLoaded));
 
