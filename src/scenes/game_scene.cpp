@@ -112,10 +112,8 @@ void AddLayoutAndBoardCamera(Scene& scene, const GameSceneParts& parts) {
   view->coinTarget = parts.coinTarget ? parts.coinTarget->transform() : nullptr;
   if (GameObject* plane = scene.Find("CoinTargetPlane")) view->coinTargetPlane = plane->transform();
   view->panBlockMask = kDefaultRaycastLayers & ~LayerBit(kCoinTargetLayer);
-  // In the block stacks' mode the stacks' own layout (stacks/stacks_layout.h) fits the row
-  // around the camera's built place: there the board camera stays off and only the fit
-  // applies.
-  if (scene.Find("Stacks")) view->SetEnabled(false);
+  // In the block stacks' mode the board is framed the same way, above the grid's place, and
+  // the stacks' row takes the grid's place (stacks/stacks_layout.h).
 }
 
 }  // namespace

@@ -24,10 +24,10 @@
 //                            and its Hand, shown only while the first level teaches
 //
 // World layout (the camera looks straight down on the board, screen-up is +z): the board
-// stands around the origin; the row stands on the floor (y = 0.5) in the free part of the
-// screen, scaled to it (StacksLayout). The drop area, the bin and the floor sit on a layer
-// of their own (kDragLayer), the only one the held block's ray (dragInputLayer) can hit; a
-// press ray finds the stacks and the merged block first, as they stand above the floor.
+// stands around the origin; the row stands on the floor (y = 0.5) where the hidden grid's
+// rectangle is on the screen, scaled to it (StacksLayout). The drop area, the bin and the floor sit
+// on a layer of their own (kDragLayer), the only one the held block's ray (dragInputLayer) can hit;
+// a press ray finds the stacks and the merged block first, as they stand above the floor.
 //
 // The HUD's coin-target plane (CoinTargetPlane, high over the whole view) would catch
 // every press ray: with the stacks on it moves onto the "Ignore Raycast" layer, and the
@@ -251,6 +251,8 @@ void BuildStacksPart(GameSceneParts& parts) {
   if (parts.mergeHandler && parts.mergeHandler->targetNumberText)
     layout->targetLabel =
         parts.mergeHandler->targetNumberText->gameObject()->GetComponent<RectTransform>();
+  if (parts.mergeHandler)  // the hidden grid's place, which the screen layout keeps free
+    layout->area = parts.mergeHandler->gameObject()->GetComponent<RectTransform>();
 
   if (!parts.canvas) return;
   GameObject* teach = scene.CreateObject("StacksTutorial", parts.canvas);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/tile_maker.h"
+#include "flow/screen_layout.h"
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
@@ -61,11 +62,13 @@ void StacksLayout::Start() {
 void StacksLayout::Update() {
   const Vec2 screen = engine().input().screenSize();
   const float fov = mainCamera ? mainCamera->fieldOfView : 0.0f;
-  if (screen == fittedScreen_ && fov == fittedFov_) return;
+  const Vec3 camera = mainCamera ? mainCamera->transform()->position() : Vec3(0.0f);
+  if (screen == fittedScreen_ && fov == fittedFov_ && camera == fittedCamera_) return;
   if (input && (input->isClickedOnMergedBlock || input->painting())) return;
   if (Fit()) {
     fittedScreen_ = screen;
     fittedFov_ = fov;
+    fittedCamera_ = camera;
   }
 }
 
@@ -113,6 +116,14 @@ bool StacksLayout::Fit() {
   const float labelPx = canvas ? labelHeight * canvas->ScaleFactor(screen) : 0.0f;
   const float aspect = rowSize.x / std::max(rowSize.y, 1e-3f) * kRowDepthUse / kRowWidthUse;
   Rect free = FreeRect(screen, board, aspect);
+  if (area) {
+    // The screen layout places the grid's rectangle when the screen changes; ask it first so
+    // the rectangle read here is this screen's.
+    if (ScreenLayout::instance) ScreenLayout::instance->BoardRect();
+    const Rect r = ScreenRect(area);
+    const Rect clipped{glm::max(r.min, Vec2(0.0f)), glm::min(r.max, screen)};
+    if (clipped.size().x > 1.0f && clipped.size().y > 1.0f) free = clipped;
+  }
   Rect rowRect = free;
   if (labelPx > 0.0f && free.size().y > labelPx * 1.5f) rowRect.max.y -= labelPx;
 
@@ -220,6 +231,7 @@ void StacksLayout::VisitFields(FieldVisitor& v) {
   v.Value("stackOffset", stackOffset);
   v.Ref("input", input);
   v.Ref("targetLabel", targetLabel);
+  v.Ref("area", area);
   v.Value("labelHeight", labelHeight);
   v.Value("maxScale", maxScale);
 }

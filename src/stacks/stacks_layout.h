@@ -4,13 +4,16 @@
 //   the board's tiles stand one unit apart around the world origin, so a board w x h
 //   tiles spans w x h units, and the area is half a unit wider on every side.
 // - The row (the stacks, the bin, the merged block's home) stands in the free part of the
-//   screen: below the board, or beside it when the screen has more room there (a wide
-//   window). The number wanted next takes the top of that part, the row the rest, and the
-//   row is scaled to fit it (at most maxScale).
+//   screen: the rectangle `area` when it is set (the merge grid's place, which the screen
+//   layout keeps clear of the board on every screen shape: below it in portrait, right of
+//   it in landscape), else below the board or beside it, whichever has more room. The
+//   number wanted next takes the top of that part, the row the rest, and the row is scaled
+//   to fit it (at most maxScale).
 //
-// The fit needs the level's field of view and the screen shape, both final only after the
-// first frame's start-ups and the camera's own fit (whose Update may run after this one),
-// so it runs in every Update whose screen size or field of view differs from the last fit.
+// The fit needs the level's field of view, the screen shape and the camera's place, final
+// only after the first frame's start-ups and the camera's own framing (whose Update may
+// run after this one; zoom moves it too), so it runs in every Update whose screen size,
+// field of view or camera position differs from the last fit.
 // It never runs while the merged block is held or a painting from it is under way: the
 // merged block moves home only when it is at home anyway.
 #pragma once
@@ -51,6 +54,7 @@ class StacksLayout : public ComponentOf<StacksLayout> {
   Vec3 stackOffset{0.0f};  // one block to the next at row scale 1
   PlayerInputHandler* input = nullptr;
   RectTransform* targetLabel = nullptr;  // the number wanted next, on the main canvas
+  RectTransform* area = nullptr;         // the row's part of the screen; null: found
   float labelHeight = 130.0f;            // canvas units the label's band takes
   float maxScale = 8.0f;                 // the row never grows beyond this
 
@@ -75,6 +79,7 @@ class StacksLayout : public ComponentOf<StacksLayout> {
   bool WorldOnPlane(Vec2 screenPoint, float y, Vec3& world) const;
 
   Vec2 fittedScreen_{0.0f};
+  Vec3 fittedCamera_{0.0f};
   float fittedFov_ = 0.0f;
   float rowScale_ = 1.0f;
   float baseY_ = 0.0f;  // the floor the row stands on, its height at start-up
