@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -276,6 +277,32 @@ TEST(TileNumbers, ANumberIsHiddenWhileItsTileIsTooSmallAndShownOnceZoomedIn) {
       shown += t->colorNumberText->enabled() ? 1 : 0;
     EXPECT_EQ(shown, c.shown ? TileMaker::instance->tileDatas.size() : 0u);
   }
+}
+
+// WCAG's contrast ratio of two colours (1 to 21).
+float Contrast(Color a, Color b) {
+  auto channel = [](float c) {
+    return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  auto luminance = [&](Color c) {
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+  };
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Every shown number reads against its tile: the plain tiles and the highlighted wanted ones.
+TEST(TileNumbers, EveryShownNumberContrastsWithItsTile) {
+  Play play(Vec2(1080, 1920), SmallestAndLargestLevel()[1]);
+  play.Run("seconds 1.5");  // the wanted tiles have faded to their highlight
+  size_t checked = 0;
+  for (const TileData* t : TileMaker::instance->tileDatas) {
+    if (!t->colorNumberText->enabled() || t->isPainted) continue;
+    const Color tile = t->tileRenderer->material.GetColor(Material::kColor);
+    EXPECT_GE(Contrast(t->colorNumberText->color, tile), 4.5f) << t->gameObject()->name;
+    ++checked;
+  }
+  EXPECT_EQ(checked, TileMaker::instance->tileDatas.size());
 }
 
 #ifdef MP_HAVE_DESKTOP
