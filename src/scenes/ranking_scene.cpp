@@ -44,11 +44,12 @@ constexpr int kConfirmSortingOrder = 70;      // the give-up question, over ever
 constexpr int kFaceCount = 6;                 // 0..2 male, 3..5 female
 // The character a gift gives: a seventh player face, shown by the versus panel once owned.
 constexpr int kRareCharacter = kFaceCount;
-constexpr Color kPanelColor{0.16f, 0.18f, 0.28f, 0.96f};
+constexpr Color kPanelColor{0.16f, 0.18f, 0.28f, 1.0f};
 // The leaderboard covers the finished level completely: through a see-through cover the
 // level-end panel's text showed between the rows.
 constexpr Color kLeaderboardColor{0.16f, 0.18f, 0.28f, 1.0f};
-constexpr Color kCardColor{1.0f, 1.0f, 1.0f, 0.95f};
+constexpr Color kCardColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kGiftPanelColor{0.24f, 0.27f, 0.42f, 1.0f};  // opaque, over the rows
 constexpr Color kPlayerRowColor{1.0f, 0.86f, 0.36f, 1.0f};
 constexpr Color kGiftColor{0.98f, 0.55f, 0.25f, 1.0f};
 constexpr Color kGiftTakenColor{0.70f, 0.70f, 0.74f, 1.0f};
@@ -330,7 +331,7 @@ GameObject* BuildLeaderboard(Scene& scene, Transform* root, Transform* coinCount
   // The reward panel: the gift opening, then the character or the coins.
   GameObject* gift = UiObject(scene, "GiftPanel", board->transform(), Vec2(0.5f), Vec2(0.0f, 40.0f),
                               Vec2(800.0f, 700.0f));
-  AddPanel(gift, Vec2(800.0f, 700.0f), kPanelColor, true, 56.0f);
+  AddPanel(gift, Vec2(800.0f, 700.0f), kGiftPanelColor, true, 56.0f);
   // Over the player's row (order 61), which stands where the panel opens.
   gift->AddComponent<Canvas>()->sortingOrder = kLeaderboardSortingOrder + 2;
   Label(scene, "Title", gift->transform(), Vec2(0.0f, 270.0f), Vec2(760.0f, 100.0f), 72.0f,

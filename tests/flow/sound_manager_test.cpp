@@ -131,5 +131,50 @@ TEST(GameSoundClips, EveryClipIsShortAudibleAndWithinRangeAndTheAmbientLoopHasNo
   EXPECT_EQ(&BuiltInSounds(), &s);  // made once and shared
 }
 
+// The power of `hz` in a clip relative to its whole power, in dB (one Goertzel bin over
+// the whole clip).
+float BandPowerDb(const AudioClip& clip, float hz) {
+  const double w = 2.0 * 3.14159265358979 * hz / clip.sampleRate;
+  double s1 = 0.0, s2 = 0.0, total = 0.0;
+  for (float x : clip.samples) {
+    const double s0 = x + 2.0 * std::cos(w) * s1 - s2;
+    s2 = s1, s1 = s0;
+    total += static_cast<double>(x) * x;
+  }
+  const double bin =
+      (s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2) / static_cast<double>(clip.samples.size());
+  return static_cast<float>(10.0 * std::log10(bin / std::max(total, 1e-12) + 1e-30));
+}
+
+// The effects sound like one set: no click at either end (they rise and fall smoothly),
+// nothing in the top octaves, the peaks below full scale and one loudness for all.
+TEST(GameSoundClips, EveryEffectRisesAndFallsSmoothlyStaysInItsBandAndMatchesTheOthersLoudness) {
+  const GameSounds& s = BuiltInSounds();
+  const AudioClipPtr effects[] = {s.levelComplete, s.gameover,   s.comboNote,     s.stars,
+                                  s.coin,          s.select,     s.endDragOnGrid, s.colorSpin,
+                                  s.dustBin,       s.confettiPop};
+  float quietest = 1.0f, loudest = 0.0f;
+  for (const AudioClipPtr& clip : effects) {
+    SCOPED_TRACE(clip->name);
+    const std::vector<float>& v = clip->samples;
+    ASSERT_GT(v.size(), 100u);
+    float peak = 0.0f;
+    for (float x : v) peak = std::max(peak, std::fabs(x));
+    EXPECT_LE(peak, 0.71f) << "-3 dBFS";
+    // The first and last quarter millisecond stay near silence: a click would jump there.
+    const size_t quarterMs = static_cast<size_t>(clip->sampleRate / 4000);
+    for (size_t i = 0; i < quarterMs; ++i) {
+      EXPECT_LT(std::fabs(v[i]), 0.05f * peak) << "start " << i;
+      EXPECT_LT(std::fabs(v[v.size() - 1 - i]), 0.05f * peak) << "end " << i;
+    }
+    for (float hz : {12000.0f, 16000.0f, 19000.0f})
+      EXPECT_LT(BandPowerDb(*clip, hz), -70.0f) << hz << " Hz";
+    const float level = SoundingRms(v, clip->sampleRate);
+    quietest = std::min(quietest, level);
+    loudest = std::max(loudest, level);
+  }
+  EXPECT_LT(20.0f * std::log10(loudest / quietest), 3.5f) << "dB between the loudest and quietest";
+}
+
 }  // namespace
 }  // namespace mp
