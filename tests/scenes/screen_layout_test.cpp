@@ -19,7 +19,8 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/visuals.h"
-#include "scenes/scenes.h"
+#include "scenes/content.h"
+#include "scenes/game_scene.h"
 #ifdef MP_HAVE_DESKTOP
 #include "render/font_atlas.h"
 #include "render/text_layout.h"
@@ -56,8 +57,17 @@ struct Play {
 
   Play(Vec2 screen, int level, float dt = 1.0f / 60.0f) {
     engine.log().SetSink(nullptr);
-    std::string error;
-    EXPECT_TRUE(RegisterScenes(engine, SceneOptions{kContent}, error)) << error;
+    // The shipped content, read once for every game of the test program.
+    static const std::shared_ptr<const GameContent> content = [] {
+      auto c = std::make_shared<GameContent>();
+      Engine reader{Engine::Options{.seed = 1, .prefs = nullptr}};
+      reader.log().SetSink(nullptr);
+      std::string error;
+      EXPECT_TRUE(LoadContent(kContent, reader.log(), *c, error)) << error;
+      return c;
+    }();
+    engine.RegisterScene(0, [](Scene& s) { BuildLoaderScene(s); });
+    engine.RegisterScene(1, [c = content](Scene& s) { BuildGameScene(s, *c); });
     engine.prefs().SetInt("tutorial", 1);
     engine.prefs().SetInt("selectedPattern", level);
     engine.input().SetScreenSize(screen);
@@ -77,7 +87,7 @@ struct Play {
   BoardCamera* View() const { return BoardCamera::instance; }
 };
 
-// The levels with the fewest and the most tiles.
+// The levels with the smallest and the largest picture.
 std::vector<int> SmallestAndLargestLevel() {
   Play probe(Vec2(1080, 1920), 0);
   const auto& levels = TileMaker::instance->levelDatas;
@@ -206,6 +216,27 @@ TEST(BoardZoom, PinchAndWheelZoomAboutThePointPanMovesAndDoubleTapFitsAgain) {
   play.Run("wheel 540 1100 -100");
   EXPECT_FLOAT_EQ(view->zoom(), 1.0f);
   EXPECT_NEAR(play.Board().w(), fit.w(), 0.5f);
+}
+
+// Coins fly to the coin target, which stays behind the counter on the screen wherever zoom
+// and pan take the camera.
+TEST(BoardZoom, TheCoinTargetStaysBehindTheCounterAtEveryZoomAndPan) {
+  Play play(Vec2(1080, 1920), 0);
+  play.Run("frames 2");
+  const Camera* camera = play.engine.scene()->mainCamera();
+  const Transform* target = play.engine.scene()->Find("CoinTarget")->transform();
+  const Box counter = ToBox(play.Layout()["ui"]["Canvas/HUD/Coins"]);
+  const char* const moves[] = {"frames 1", "wheel 300 1000 4",
+                               "down 300 1000\nmove 350 900\nmove 420 850\nup 420 850",
+                               "wheel 700 1200 -2", "double-tap 540 1100"};
+  for (const char* move : moves) {
+    SCOPED_TRACE(move);
+    play.Run(move);
+    const Vec3 p = camera->WorldToScreenPoint(target->position(), Vec2(1080, 1920));
+    EXPECT_GT(p.z, 0.0f);
+    EXPECT_TRUE(p.x > counter.x0 && p.x < counter.x1 && p.y > counter.y0 && p.y < counter.y1)
+        << p.x << ", " << p.y;
+  }
 }
 
 // Zoom never changes what the grid does: a press on a cell is a grid drag, not a pan, and a
