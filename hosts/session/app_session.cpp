@@ -70,6 +70,7 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
   }
   SceneOptions sceneOptions;
   sceneOptions.contentDir = contentDir_;
+  sceneOptions.version = AppVersion();
   {
     LoadingNote note("the content folder " + contentDir_);
     if (!RegisterScenes(engine, sceneOptions, error)) return false;

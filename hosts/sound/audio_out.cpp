@@ -238,6 +238,7 @@ void AudioOut::Update(const Scene& scene) {
       offset = std::clamp(offset, 0.0, std::max(0.0, length - 1.0 / v.clip->sampleRate));
       alSourcef(slot->id, AL_SEC_OFFSET, static_cast<ALfloat>(offset));
       alSourcePlay(slot->id);
+      ++started_;
     }
   }
   voices.clear();  // keeps no clip alive between frames (the list keeps its room)

@@ -58,6 +58,9 @@ class AudioOut : public SoundOutput {
   size_t voicesMixed() const;
   // How many clips have a buffer now.
   size_t buffersHeld() const { return buffers_.size(); }
+  // How many times a source was started for a voice since Open (the browser test counts
+  // the clips the game really played).
+  size_t sourcesStarted() const { return started_; }
 
  private:
   struct Slot {
@@ -81,6 +84,7 @@ class AudioOut : public SoundOutput {
   std::vector<ActiveVoice> voices_;
   std::vector<size_t> chosen_, slotOf_;
   std::vector<bool> kept_;
+  size_t started_ = 0;
 };
 
 }  // namespace mp

@@ -1,8 +1,9 @@
 // Offline play: every file of the game is kept in a cache. Online, the network answers
 // first (so a new build shows at the next load) and refreshes the cache; offline, the
 // cache answers.
-const CACHE = 'mergepaint-v1';
-const FILES = ['./', 'index.html', 'mergepaint_web.js', 'mergepaint_web.wasm', 'mergepaint_web.data'];
+const CACHE = 'mergepaint-v2';
+const FILES = ['./', 'index.html', 'mergepaint_web.js', 'mergepaint_web.wasm', 'mergepaint_web.data',
+               'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'NOTICES.txt'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).catch(() => {}));

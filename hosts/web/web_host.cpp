@@ -191,6 +191,7 @@ WebHost::~WebHost() {
 
 WebHost* WebHost::Running() { return gRunning; }
 Engine& WebHost::engine() { return s_->engine(); }
+const AudioOut& WebHost::audio() const { return s_->audio; }
 
 bool WebHost::Start() {
   State& s = *s_;

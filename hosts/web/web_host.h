@@ -8,6 +8,7 @@
 
 namespace mp {
 
+class AudioOut;
 class Engine;
 
 class WebHost {
@@ -25,6 +26,8 @@ class WebHost {
   // The running host, for the page's state hooks; null before Start succeeded.
   static WebHost* Running();
   Engine& engine();
+  // The sound output (open once the first touch started it).
+  const AudioOut& audio() const;
 
   // Everything the browser's callbacks reach (defined in web_host.cpp).
   struct State;

@@ -8,6 +8,9 @@
 //       point of the object as [x,y] (framebuffer pixels, origin bottom-left)
 //   Module.ccall('mp_layout', 'string', [], [])  the driver's `layout` line: the screen,
 //       the board's and every drawn UI element's rectangle (framebuffer pixels)
+//   Module.ccall('mp_audio', 'string', [], [])  the sound output as
+//       {"open":true,"started":N,"mixing":M}: N sources started for the game's voices so
+//       far, M sounding now
 #include <emscripten/emscripten.h>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +19,7 @@
 #include "hosts/headless/layout_report.h"
 #include "hosts/headless/object_dump.h"
 #include "hosts/headless/screen_point.h"
+#include "hosts/sound/audio_out.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -71,6 +75,15 @@ EMSCRIPTEN_KEEPALIVE const char* mp_prefs() {
   if (!host) return Error("the game has not started");
   gReply = host->engine().prefs().ToJson();
   return gReply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mp_audio() {
+  mp::WebHost* host = mp::WebHost::Running();
+  if (!host) return Error("the game has not started");
+  const mp::AudioOut& audio = host->audio();
+  return Reply({{"open", audio.isOpen()},
+                {"started", audio.sourcesStarted()},
+                {"mixing", audio.voicesMixed()}});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* mp_screen_point(const char* path) {

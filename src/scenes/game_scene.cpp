@@ -295,10 +295,11 @@ void BuildLoaderScene(Scene& scene) {
   scene.CreateObject("Loader")->AddComponent<LevelLoader>();
 }
 
-void BuildGameScene(Scene& scene, const GameContent& content) {
+void BuildGameScene(Scene& scene, const GameContent& content, const std::string& version) {
   GameSceneParts parts;
   parts.scene = &scene;
   parts.content = &content;
+  parts.version = version;
   BuildFlowPart(parts);
   parts.camera = AddMainCamera(scene);
   AddCameraFit(parts.camera);

@@ -9,6 +9,8 @@
 // display "Canvas/HUD" (UIManager) and the merge grid "Canvas/MergeGrid" (UIMergeHandler).
 #pragma once
 
+#include <string>
+
 #include "scenes/content.h"
 
 namespace mp {
@@ -23,6 +25,7 @@ class Transform;
 GameObject* BuildTileTemplate(Scene& scene, Transform* parent);
 
 void BuildLoaderScene(Scene& scene);
-void BuildGameScene(Scene& scene, const GameContent& content);
+// `version` ("0.9.0") is shown small under the settings; empty: not shown.
+void BuildGameScene(Scene& scene, const GameContent& content, const std::string& version = "");
 
 }  // namespace mp

@@ -195,6 +195,14 @@ void BuildHudPart(GameSceneParts& parts) {
                      SettingButton(scene, "ModeStacks", s, Vec2(-195.0f, 0.0f), kButtonOn, "Stacks",
                                    &GameManager::ToggleMode)};
 
+  // The program's version, small under the settings.
+  if (!parts.version.empty()) {
+    Text* version = UiText(scene, "Version", s, Vec2(0.5f, 0.0f), Vec2(65.0f, -14.0f),
+                           Vec2(120.0f, 26.0f), 20.0f);
+    version->text = "v" + parts.version;
+    version->color = Color{0.25f, 0.24f, 0.32f, 0.55f};  // dark, faint: read when looked for
+  }
+
   // Guide panel, top left: the picture's name and its guide picture.
   GameObject* guide = UiObject(scene, "GuidePanel", hud->transform(), Vec2(0.0f, 1.0f),
                                Vec2(130.0f, -120.0f), Vec2(200.0f, 200.0f));

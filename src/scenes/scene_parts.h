@@ -10,6 +10,8 @@
 // through the managers' shared instances.
 #pragma once
 
+#include <string>
+
 #include "platform/math.h"
 #include "scenes/content.h"
 
@@ -35,6 +37,7 @@ struct GameSceneParts {
   UIManager* uiManager = nullptr;          // set by the hud part
   Transform* coinIcon = nullptr;           // the counter's coin, set by the hud part
   UIMergeHandler* mergeHandler = nullptr;  // set by the grid part
+  std::string version;                     // shown under the settings; empty: none
 };
 
 void BuildFlowPart(GameSceneParts& parts);

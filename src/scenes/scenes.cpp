@@ -13,7 +13,9 @@ bool RegisterScenes(Engine& engine, const SceneOptions& options, std::string& er
   auto content = std::make_shared<GameContent>();
   if (!LoadContent(options.contentDir, engine.log(), *content, error)) return false;
   engine.RegisterScene(0, [](Scene& scene) { BuildLoaderScene(scene); });
-  engine.RegisterScene(1, [content](Scene& scene) { BuildGameScene(scene, *content); });
+  engine.RegisterScene(1, [content, version = options.version](Scene& scene) {
+    BuildGameScene(scene, *content, version);
+  });
   return true;
 }
 

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/engine.h"
 
 namespace mp {
 
 struct SceneOptions {
-  std::string contentDir = "content";  // pictures and data, relative to the working folder
+  SceneOptions(std::string dir = "content") : contentDir(std::move(dir)) {}
+
+  std::string contentDir;  // pictures and data, relative to the working folder
+  std::string version;     // the program's version, shown small in the settings; empty: none
 };
 
 // Loads and checks the content folder, then registers the loader and game scenes on

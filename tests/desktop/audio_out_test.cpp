@@ -128,6 +128,7 @@ TEST_F(DesktopAudio, OverlappingOneShotsAndALoopEachSoundOnTheirOwnSourceUntilTh
   EXPECT_FLOAT_EQ(Floatv(loop, AL_GAIN), 0.6f);
   EXPECT_FLOAT_EQ(Floatv(loop, AL_PITCH), 0.5f);
   EXPECT_EQ(OnlySource(musicSource, music), loop) << "a voice keeps its source across frames";
+  EXPECT_EQ(out.sourcesStarted(), 3u) << "a followed voice is not started again";
 
   // The blip (0.2 s at 1.5x) ends in game time: its source stops and goes back to the pool.
   Frames(10);

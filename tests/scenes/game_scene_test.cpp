@@ -181,5 +181,30 @@ TEST(GameScene, BadContentIsReportedAndAPlayableLevelIsPlayed) {
   }
 }
 
+TEST(GameScene, TheProgramsVersionShowsSmallUnderTheSettingsOnlyWhenGiven) {
+  for (const std::string version : {"1.2.3", ""}) {
+    SCOPED_TRACE(version);
+    Engine engine;
+    engine.log().SetSink(nullptr);
+    SceneOptions options(kRoot + "/content");
+    options.version = version;
+    std::string error;
+    ASSERT_TRUE(RegisterScenes(engine, options, error)) << error;
+    engine.LoadScene(0);
+    for (int i = 0; i < 3; ++i) engine.Step(kDt);
+    ASSERT_EQ(engine.scene()->buildIndex(), 1);
+    GameObject* label = engine.scene()->Find("Canvas/HUD/Settings/Version");
+    if (version.empty()) {
+      EXPECT_EQ(label, nullptr);
+      continue;
+    }
+    ASSERT_NE(label, nullptr);
+    const Text* text = label->GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "v1.2.3");
+    EXPECT_LT(text->fontSize, 30.0f) << "small beside the setting buttons' captions";
+  }
+}
+
 }  // namespace
 }  // namespace mp

@@ -262,10 +262,28 @@ async function main() {
     }, kPaintTimeoutMs).catch(() => false);
     check('painting the right number pays coins', coins > 0 && coins === region.length,
           `coinCount ${coins} for ${region.length} tiles`);
-    await frames(page, 2);  // the frame's end writes the preferences
-    const stored = await storedPrefs(page);
+    // The coins reach localStorage within the second the game gathers changes for.
+    let stored = null;
+    await waitFor('the coins in localStorage', async () => {
+      stored = await storedPrefs(page);
+      return stored !== null && stored.coinCount === coins;
+    }, 3000).catch(() => false);
     check('the coins are in localStorage as one JSON item',
           stored !== null && stored.coinCount === coins, JSON.stringify(stored));
+
+    // Sound: the first touch started the page's audio context through OpenAL, and the
+    // painting's clips (paint, coins) were played on OpenAL sources.
+    const audio = JSON.parse(await page.evaluate(() => Module.ccall('mp_audio', 'string', [], [])));
+    const webAudio = await page.evaluate(() => {
+      const ctx = typeof AL !== 'undefined' && AL.currentCtx;
+      return ctx ? {state: ctx.audioCtx.state, sources: Object.keys(ctx.sources).length}
+                 : {state: 'none', sources: 0};
+    });
+    check('the audio context runs after the first touch', webAudio.state === 'running',
+          `state ${webAudio.state}`);
+    check('the painting played its clips on OpenAL sources',
+          audio.open && audio.started > 0 && webAudio.sources > 0,
+          `${audio.started} sources started, ${webAudio.sources} sources in the page`);
 
     await page.screenshot({path: path.join(artifacts, 'painted.png')});
 
@@ -309,6 +327,33 @@ async function main() {
     check('the first touch started Web Audio',
           logs.some((line) => line.includes('audio: Web Audio started')));
 
+    // Installable: the manifest names the game, a standalone portrait app and its icons.
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      if (!link) return null;
+      const m = await (await fetch(link.href)).json();
+      const sizes = [];
+      for (const icon of m.icons || []) {
+        const img = new Image();
+        img.src = new URL(icon.src, link.href).href;
+        await img.decode().catch(() => {});
+        sizes.push(`${icon.sizes}=${img.naturalWidth}x${img.naturalHeight}`);
+      }
+      return {name: m.name, display: m.display, orientation: m.orientation,
+              theme: m.theme_color, sizes};
+    });
+    check('the web app manifest makes a standalone portrait app with 192 and 512 px icons',
+          manifest && manifest.name === 'Merge Paint' && manifest.display === 'standalone' &&
+          manifest.orientation === 'portrait' && !!manifest.theme &&
+          manifest.sizes.includes('192x192=192x192') && manifest.sizes.includes('512x512=512x512'),
+          JSON.stringify(manifest));
+    const notices = await page.evaluate(async () => {
+      const r = await fetch('NOTICES.txt');
+      return r.ok ? await r.text() : '';
+    });
+    check('the notices travel with the bundle and name the font',
+          notices.includes('DejaVu') && notices.includes('Emscripten'), `${notices.length} bytes`);
+
     // Offline: once the service worker holds the files, the game starts with no network.
     const cached = await waitFor('the offline cache', () => page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -316,7 +361,8 @@ async function main() {
       for (const key of keys) {
         const cache = await caches.open(key);
         const names = (await cache.keys()).map((r) => new URL(r.url).pathname);
-        if (['/mergepaint_web.wasm', '/mergepaint_web.data', '/mergepaint_web.js']
+        if (['/mergepaint_web.wasm', '/mergepaint_web.data', '/mergepaint_web.js',
+             '/manifest.webmanifest', '/icon-192.png']
                 .every((n) => names.includes(n))) return true;
       }
       return false;
