@@ -15,15 +15,30 @@ void Log::Write(std::string_view line) {
   if (NeedsEscape(line)) {
     const std::string escaped = EscapeText(line);
     if (sink_) sink_(escaped);
-    history_.push_back(escaped);
+    Keep(escaped);
   } else {
     if (sink_) sink_(line);
-    history_.emplace_back(line);
+    Keep(line);
   }
-  // Trim in batches so a long run costs amortised constant time per line.
+}
+
+void Log::Keep(std::string_view line) {
+  if (spare_.empty()) {
+    history_.emplace_back(line);
+  } else {
+    // A dropped line's string is written over: no allocation once the history is full.
+    history_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    history_.back().assign(line);
+  }
+  // Trim in batches so a long run costs amortised constant time per line. The dropped
+  // lines are rotated to the end (swaps move no characters) and kept as spare strings.
   if (history_.size() > cap_ + cap_ / 8) {
     const size_t drop = history_.size() - cap_;
-    history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(drop));
+    std::rotate(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(drop),
+                history_.end());
+    for (size_t i = cap_; i < history_.size(); ++i) spare_.push_back(std::move(history_[i]));
+    history_.resize(cap_);
   }
 }
 
@@ -40,7 +55,10 @@ int Log::Count(std::string_view text) const {
                     [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
-void Log::Clear() { history_.clear(); }
+void Log::Clear() {
+  for (std::string& line : history_) spare_.push_back(std::move(line));
+  history_.clear();
+}
 
 void Log::PrintToStdout(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);

@@ -53,7 +53,9 @@ class Log {
  private:
   size_t cap_;
   Sink sink_;
+  void Keep(std::string_view line);  // into the history, trimmed to the cap
   std::vector<std::string> history_;
+  std::vector<std::string> spare_;  // dropped lines' strings, written over by later lines
 };
 
 }  // namespace mp

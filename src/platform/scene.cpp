@@ -73,7 +73,7 @@ class ReferenceProbe final : public IgnoreValues {
 }  // namespace
 
 Scene::Scene(Engine& engine, int buildIndex)
-    : engine_(engine), buildIndex_(buildIndex), tweens_(std::make_unique<Tweens>()) {}
+    : engine_(engine), buildIndex_(buildIndex), tweens_(Tweens::ForScene()) {}
 
 Scene::~Scene() {
   tearingDown_ = true;
@@ -101,7 +101,7 @@ Scene::~Scene() {
   }
   // The tweens go after the hooks (an OnDisable may kill its object's tweens) and before
   // the objects they point at; nothing advances them in between.
-  tweens_.reset();
+  Tweens::Recycle(std::move(tweens_));
   for (auto& o : objects_)
     for (auto& c : o->components_)
       if (c->routines_) c->routines_->tasks.clear();

@@ -149,6 +149,73 @@ Tweens::Tweens() : freeHead_(kNone), freeTail_(kNone) {}
 
 Tweens::~Tweens() = default;
 
+namespace {
+std::unique_ptr<Tweens>& SpareSystem() {
+  static std::unique_ptr<Tweens> spare;
+  return spare;
+}
+}  // namespace
+
+std::unique_ptr<Tweens> Tweens::ForScene() {
+  if (std::unique_ptr<Tweens>& spare = SpareSystem()) return std::move(spare);
+  return std::make_unique<Tweens>();
+}
+
+void Tweens::Recycle(std::unique_ptr<Tweens> system) {
+  if (!system) return;
+  system->Wipe();
+  std::unique_ptr<Tweens>& spare = SpareSystem();
+  // The bigger of the two is kept (the other is freed here).
+  if (!spare || spare->capacity() < system->capacity()) spare = std::move(system);
+}
+
+void Tweens::Wipe() {
+  // What the destructor drops, dropped in the same way: callbacks without being called,
+  // waiting routines withdrawn from their lists.
+  for (auto& c : callbacks_) c = nullptr;
+  for (auto& u : updates_) u = nullptr;
+  for (auto& w : waitLists_)
+    while (detail::WaitNode* n = w->front()) n->Unlink();
+  for (PathData& p : paths_) {
+    p.points.clear();
+    p.lengths.clear();
+  }
+  // The side lists' entries are all free, the lowest index taken first (as a new system
+  // numbers them).
+  auto freeAll = [](std::vector<int32_t>& free, size_t n) {
+    free.clear();
+    for (size_t i = n; i-- > 0;) free.push_back(static_cast<int32_t>(i));
+  };
+  freeAll(freeCallbacks_, callbacks_.size());
+  freeAll(freeUpdates_, updates_.size());
+  freeAll(freeWaitLists_, waitLists_.size());
+  freeAll(freePaths_, paths_.size());
+  // Every slot free, in order, as Grow leaves new ones; a new generation, so no handle of
+  // the last scene names a slot of this one.
+  const size_t n = hot_.size();
+  for (size_t i = 0; i < n; ++i) {
+    hot_[i] = Hot{};
+    ptr_[i] = nullptr;
+    for (auto* v : {&fromX_, &fromY_, &fromZ_, &fromW_, &toX_, &toY_, &toZ_, &toW_, &duration_,
+                    &auxF_, &delay_})
+      (*v)[i] = 0.0f;
+    loops_[i] = loopsDone_[i] = auxI_[i] = 0;
+    onComplete_[i] = waitList_[i] = -1;
+    loopType_[i] = LoopType::Restart;
+    ++gen_[i];
+    born_[i] = 0;
+    target_[i] = nullptr;
+    owner_[i] = nullptr;
+    nextFree_[i] = i + 1 < n ? static_cast<uint32_t>(i + 1) : kNone;
+  }
+  freeHead_ = n ? 0 : kNone;
+  freeTail_ = n ? static_cast<uint32_t>(n - 1) : kNone;
+  order_.clear();
+  now_ = 0.0;
+  advances_ = 0;
+  advancing_ = false;
+}
+
 int Tweens::capacity() const { return static_cast<int>(hot_.size()); }
 
 bool Tweens::Known(Tween t) const {

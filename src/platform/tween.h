@@ -233,7 +233,17 @@ class Tweens {
   // Grows the pool to hold n tweens without further allocation.
   void Reserve(int n);
 
+  // ---- scenes' systems ---------------------------------------------------------------
+  // A scene takes its system from here and gives it back when it unloads: the storage of
+  // the last scene's system (its slots and side lists, grown to that scene's peak) is
+  // wiped (every tween dropped without callbacks, waiting routines withdrawn, every old
+  // handle forgotten) and handed to the next scene, so a level's paintings do not grow a
+  // new system's lists from nothing again. Main thread only, like the scene.
+  static std::unique_ptr<Tweens> ForScene();
+  static void Recycle(std::unique_ptr<Tweens> system);
+
  private:
+  void Wipe();  // back to a new system's state, keeping the room of every list
   enum class Kind : uint8_t;
   struct Hot;
   struct PathData;
