@@ -268,6 +268,20 @@ Canvas* CanvasOf(const GameObject* object) {
 
 // ---- Image and Button ------------------------------------------------------------------
 
+std::shared_ptr<const Image> LazyPicture::Get() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (make_) {
+    image_ = make_();
+    make_ = nullptr;  // what it captured is no longer needed
+  }
+  return image_;
+}
+
+bool LazyPicture::made() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return !make_;
+}
+
 void UiImage::VisitFields(FieldVisitor& v) {
   v.Value("color", color);
   v.Value("sprite", sprite.name);

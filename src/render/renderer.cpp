@@ -483,12 +483,12 @@ uint32_t Renderer::SpriteTexture(const UiSprite& sprite) {
     g.pictures.push_back({id, std::move(picture), key});
     return static_cast<uint32_t>(g.pictures.size());
   };
-  if (sprite.picture) {
-    const Image* key = sprite.picture.get();
+  if (const std::shared_ptr<const Image> picture = sprite.Picture()) {
+    const Image* key = picture.get();
     auto it = g.byPicture.find(key);
     if (it != g.byPicture.end()) return it->second;
-    if (sprite.picture->width() <= 0 || sprite.picture->height() <= 0) return 0;
-    const uint32_t slot = slotFor(Upload(*sprite.picture), sprite.picture, key);
+    if (picture->width() <= 0 || picture->height() <= 0) return 0;
+    const uint32_t slot = slotFor(Upload(*picture), picture, key);
     g.byPicture[key] = slot;
     return slot;
   }

@@ -102,17 +102,18 @@ std::shared_ptr<Image> Draw(int width, int height, float scale, F colourAt) {
 }  // namespace
 
 // Each picture is drawn once per run and shared by every scene load (it never changes).
+// Made when first drawn (LazyPicture).
 UiSprite DrawnHand() {
-  static const std::shared_ptr<const Image> picture = [] {
+  static const auto picture = std::make_shared<const LazyPicture>([] {
     const Vec2 pixels = kHandSize * static_cast<float>(kHandScale);
     return Draw(static_cast<int>(pixels.x), static_cast<int>(pixels.y),
                 static_cast<float>(kHandScale), HandAt);
-  }();
-  return UiSprite{"drawn/tutorial-hand", picture};
+  });
+  return UiSprite{"drawn/tutorial-hand", nullptr, picture};
 }
 
 UiSprite DrawnSoftCircle() {
-  static const std::shared_ptr<const Image> picture = [] {
+  static const auto picture = std::make_shared<const LazyPicture>([] {
     constexpr int kSize = 160;  // above the renderer's crisp (nearest-pixel) size
     constexpr float kHalf = kSize * 0.5f;
     return Draw(kSize, kSize, 1.0f, [](Vec2 p) {
@@ -121,8 +122,8 @@ UiSprite DrawnSoftCircle() {
       const float t = std::clamp((r - 0.35f) / 0.65f, 0.0f, 1.0f);
       return Color{1.0f, 1.0f, 1.0f, 1.0f - t * t * (3.0f - 2.0f * t)};
     });
-  }();
-  return UiSprite{"drawn/soft-circle", picture};
+  });
+  return UiSprite{"drawn/soft-circle", nullptr, picture};
 }
 
 }  // namespace mp

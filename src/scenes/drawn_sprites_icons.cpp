@@ -19,15 +19,21 @@ using namespace drawn;
 constexpr int kIconPixels = 160;  // above the renderer's crisp (nearest-pixel) size
 constexpr float kLine = 3.2f;     // outline width, design units
 
-// A picture drawn once per run under `name` (every later call shares it).
+// A picture drawn at most once per run under `name` (every later call shares it), and
+// only when first asked for: a run that never draws never paints it.
 template <typename F>
 UiSprite Cached(const std::string& name, int width, int height, F paint) {
   static std::mutex lock;
-  static std::map<std::string, std::shared_ptr<const Image>> pictures;
+  static std::map<std::string, std::shared_ptr<const LazyPicture>> pictures;
   std::lock_guard<std::mutex> hold(lock);
   auto it = pictures.find(name);
-  if (it == pictures.end()) it = pictures.emplace(name, Picture(width, height, paint)).first;
-  return UiSprite{name, it->second};
+  if (it == pictures.end())
+    it = pictures
+             .emplace(name, std::make_shared<LazyPicture>([width, height, paint] {
+                        return std::shared_ptr<const Image>(Picture(width, height, paint));
+                      }))
+             .first;
+  return UiSprite{name, nullptr, it->second};
 }
 
 // ---- faces ---------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 // The UI layer: canvas scaling and layout, ray casts, pointer events, buttons.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/image.h"
 #include "platform/ui.h"
+#include "platform/ui_image.h"
 #include "platform/visuals.h"
 
 namespace mp {
@@ -288,6 +291,28 @@ TEST_F(UiPointerEvents, AHandlerDestroyedDuringItsPressGetsNothingMore) {
   Pointer({600, 960}, true);
   Pointer({600, 960}, false);
   EXPECT_EQ(journal, (std::vector<std::string>{"cell:down"}));
+}
+
+TEST(LazyPictureMaking, APictureIsMadeOnlyWhenFirstAskedForAndThenShared) {
+  int made = 0;
+  auto lazy = std::make_shared<const LazyPicture>([&made] {
+    ++made;
+    return std::make_shared<const Image>(2, 1, Color32{10, 20, 30, 255});
+  });
+  const UiSprite a{"drawn/a", nullptr, lazy};
+  const UiSprite b = a;  // copies share the one picture
+  EXPECT_EQ(made, 0) << "holding the sprite paints nothing";
+  EXPECT_FALSE(lazy->made());
+  const std::shared_ptr<const Image> first = a.Picture();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->width(), 2);
+  EXPECT_EQ(b.Picture(), first);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(lazy->made());
+  // Pixels given up front win, and a sprite naming a content file has none.
+  auto given = std::make_shared<const Image>(1, 1, Color32{0, 0, 0, 255});
+  EXPECT_EQ((UiSprite{"x", given, lazy}.Picture()), given);
+  EXPECT_EQ((UiSprite{"levels/heart.png", nullptr, nullptr}.Picture()), nullptr);
 }
 
 }  // namespace

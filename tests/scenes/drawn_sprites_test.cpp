@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/canvas.h"
@@ -18,8 +19,9 @@ namespace {
 
 TEST(DrawnSprites, TheFlashIsAWhiteDiscOpaqueInTheMiddleThatFadesSmoothlyToItsRim) {
   const UiSprite flash = DrawnSoftCircle();
-  ASSERT_TRUE(flash.picture);
-  const Image& image = *flash.picture;
+  const std::shared_ptr<const Image> picture = flash.Picture();
+  ASSERT_TRUE(picture);
+  const Image& image = *picture;
   ASSERT_EQ(image.width(), image.height());
   EXPECT_GT(image.width(), 128) << "small pictures are drawn with nearest-pixel filtering";
   const float half = static_cast<float>(image.width()) * 0.5f;
@@ -62,8 +64,9 @@ TEST(DrawnSprites, TheFlashIsAWhiteDiscOpaqueInTheMiddleThatFadesSmoothlyToItsRi
 
 TEST(DrawnSprites, TheHandIsAnOutlinedHandWhoseRaisedFingerEndsAtItsFingertip) {
   const UiSprite hand = DrawnHand();
-  ASSERT_TRUE(hand.picture);
-  const Image& image = *hand.picture;
+  const std::shared_ptr<const Image> picture = hand.Picture();
+  ASSERT_TRUE(picture);
+  const Image& image = *picture;
   EXPECT_EQ(image.width(), static_cast<int>(kHandSize.x * 2.0f));
   EXPECT_EQ(image.height(), static_cast<int>(kHandSize.y * 2.0f));
   auto opaque = [&](int x, int y) { return image.GetPixel32(x, y).a > 127; };
@@ -128,9 +131,9 @@ TEST(DrawnSprites, EveryTutorialHandPointsItsFingertipAtItsPlaceAndTheFlashIsSof
     GameObject* place = scene.Find(std::string("Canvas/MergeGrid/") + h.place);
     ASSERT_TRUE(hand && place);
     const auto* image = hand->GetComponent<UiImage>();
-    ASSERT_TRUE(image && image->sprite.picture);
-    if (!picture) picture = image->sprite.picture.get();
-    EXPECT_EQ(image->sprite.picture.get(), picture) << "one picture for every hand";
+    ASSERT_TRUE(image && image->sprite.Picture());
+    if (!picture) picture = image->sprite.Picture().get();
+    EXPECT_EQ(image->sprite.Picture().get(), picture) << "one picture for every hand";
     EXPECT_EQ(image->color, Color::White()) << "the hand is drawn in its own colours";
     const Rect r = ScreenRect(hand->GetComponent<RectTransform>());
     const Vec2 fingertip = r.min + kHandFingertip * r.size();
@@ -141,9 +144,9 @@ TEST(DrawnSprites, EveryTutorialHandPointsItsFingertipAtItsPlaceAndTheFlashIsSof
   GameObject* flash = scene.Find("Canvas/MergeGrid/Effects/FadeCircle");
   ASSERT_TRUE(flash);
   const auto* image = flash->GetComponent<UiImage>();
-  ASSERT_TRUE(image && image->sprite.picture);
+  ASSERT_TRUE(image && image->sprite.Picture());
   EXPECT_EQ(image->sprite.name, DrawnSoftCircle().name);
-  EXPECT_EQ(image->sprite.picture->GetPixel32(0, 0).a, 0) << "round, not square";
+  EXPECT_EQ(image->sprite.Picture()->GetPixel32(0, 0).a, 0) << "round, not square";
 }
 
 }  // namespace
