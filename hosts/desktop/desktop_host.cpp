@@ -78,7 +78,25 @@ class DesktopSession : public HostIo {
  public:
   explicit DesktopSession(const DesktopOptions& options) : options_(options) {}
 
+  // Runs the game; a recording (--record) is written when the run ends, however it ends.
   int Run() {
+    int code = RunGame();
+    std::string error;
+    if (session_.started() && !session_.Finish(error)) {
+      session_.engine().log().Write("mergepaint: " + error);
+      code = 1;
+    }
+    return code;
+  }
+
+ private:
+  int RunGame() {
+    if (!options_.replayPath.empty() &&
+        (!options_.script.empty() || !options_.screenshot.empty())) {
+      std::cerr << "mergepaint: --replay plays the recording alone (no --script or --screenshot)"
+                << std::endl;
+      return 2;
+    }
     std::string scriptText;
     if (!options_.script.empty() && !ReadScript(scriptText)) return 2;
 
@@ -129,7 +147,6 @@ class DesktopSession : public HostIo {
     return 0;
   }
 
- private:
   bool ReadScript(std::string& text) {
     std::ifstream file(options_.script, std::ios::binary);
     if (!file) {
@@ -217,7 +234,8 @@ class DesktopSession : public HostIo {
     Clock::time_point last = Clock::now();
     double elapsed = -1.0;  // the first frame: the session's default step
     const double end = options_.playSeconds ? engine.time().time + *options_.playSeconds : 0.0;
-    while (!window_.shouldClose() && !(options_.playSeconds && engine.time().time + 1e-6 >= end)) {
+    while (!window_.shouldClose() && !(options_.playSeconds && engine.time().time + 1e-6 >= end) &&
+           !session_.replayDone()) {
       const Clock::time_point start = Clock::now();
       session_.Frame(*this, elapsed);
       EndFrame(start);
@@ -244,6 +262,10 @@ class DesktopSession : public HostIo {
     }
     Engine& engine = session_.engine();
     Driver driver(engine, kScriptFrameTime, std::cout, std::cerr);
+    if (Recorder* recorder = session_.recorder())
+      driver.SetPrefHook([recorder](const std::string& key, const PrefValue& value) {
+        recorder->NotePref(key, value);
+      });
     for (const ScriptCommand& c : commands) {
       if (window_.shouldClose()) {
         engine.log().Write("desktop: the window was closed before the script ended");

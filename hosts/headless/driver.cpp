@@ -101,9 +101,11 @@ Driver::Result Driver::Run(const ScriptCommand& c) {
       return Result::Continue;
     case ScriptOp::Pref:
       engine_.prefs().SetInt(a0, static_cast<int32_t>(c.count));
+      if (prefHook_) prefHook_(a0, static_cast<int32_t>(c.count));
       return Result::Continue;
     case ScriptOp::PrefStr:
       engine_.prefs().SetString(a0, c.args[1]);
+      if (prefHook_) prefHook_(a0, c.args[1]);
       return Result::Continue;
     case ScriptOp::Expect:
       return Expect(c);

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/prefs.h"
 #include "script.h"
 
 namespace mp {
@@ -48,6 +50,11 @@ class Driver {
   // a microsecond of the target counts as reaching it). Returns the frames stepped.
   int64_t StepSeconds(double seconds);
 
+  // Told of every preference a `pref` or `pref-str` command sets (a recording keeps them).
+  void SetPrefHook(std::function<void(const std::string& key, const PrefValue& value)> hook) {
+    prefHook_ = std::move(hook);
+  }
+
   static constexpr int kDragSteps = 8;   // frames of movement between press and release
   static constexpr int kPinchSteps = 8;  // frames of pinching between press and release
   // The pinch's fingers start this part of the screen's smaller side apart.
@@ -63,6 +70,7 @@ class Driver {
   Result Dump(const ScriptCommand& command);
 
   Engine& engine_;
+  std::function<void(const std::string&, const PrefValue&)> prefHook_;
   float dt_;
   std::ostream& out_;
   std::ostream& err_;

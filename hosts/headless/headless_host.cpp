@@ -142,6 +142,13 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     return 2;
   }
 
+  if (!o.replayPath.empty() && (o.frames || o.seconds || !o.script.empty() || o.bot)) {
+    err << "mergepaint: --replay plays the recording alone (no --frames, --seconds, --script "
+           "or --bot)"
+        << std::endl;
+    return 2;
+  }
+
   AppSession session;
   AppSession::Setup setup;
   setup.logSink = [&out](std::string_view line) {
@@ -158,7 +165,13 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
   Engine& engine = session.engine();
 
   Driver driver(engine, o.dt, out, err);
-  if (o.frames) {
+  if (Recorder* recorder = session.recorder())
+    driver.SetPrefHook([recorder](const std::string& key, const PrefValue& value) {
+      recorder->NotePref(key, value);
+    });
+  if (session.replaying()) {
+    while (!session.replayDone()) engine.Step(static_cast<float>(o.dt));  // the recorded dt wins
+  } else if (o.frames) {
     driver.StepFrames(*o.frames);
   } else if (o.seconds) {
     driver.StepSeconds(*o.seconds);
@@ -178,6 +191,10 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
     botOptions.seed = engine.seed();  // the --seed, or the one the engine drew
     Bot bot(engine, driver, botOptions, out, err);
     if (!bot.Run()) result = Driver::Result::Failed;
+  }
+  if (!session.Finish(error)) {
+    err << "mergepaint: " << error << std::endl;
+    result = Driver::Result::Failed;
   }
   engine.prefs().Flush();
   out.flush();

@@ -19,6 +19,8 @@ struct AppOptions {
   std::string prefsPath;         // empty: DefaultPrefsPath()
   std::string contentDir;        // empty: found by FindContent (content_places.h)
   std::optional<PlayMode> mode;  // stored as the player's choice at start; empty: as stored
+  std::string recordPath;        // --record FILE: the run's input is written there at its end
+  std::string replayPath;        // --replay FILE: the run plays that recording
   bool help = false;
   bool version = false;
 };
@@ -36,7 +38,8 @@ inline std::string PrefsPathOf(const AppOptions& o) {
   return o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath;
 }
 
-// --seed N, --prefs FILE, --content DIR, --mode grid|stacks, --help, --version.
+// --seed N, --prefs FILE, --content DIR, --mode grid|stacks, --record FILE, --replay FILE,
+// --help, --version.
 template <class Options>
 std::vector<Flag<Options>> AppFlags() {
   return {
@@ -77,6 +80,24 @@ std::vector<Flag<Options>> AppFlags() {
            return false;
          }
          o.mode = mode;
+         return true;
+       }},
+      {"--record", "FILE", "record the seed, the content and every input into FILE",
+       [](Options& o, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+           problem = "needs a file name";
+           return false;
+         }
+         o.recordPath = v;
+         return true;
+       }},
+      {"--replay", "FILE", "play a recording made with --record (the same content)",
+       [](Options& o, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+           problem = "needs a file name";
+           return false;
+         }
+         o.replayPath = v;
          return true;
        }},
       {"--help", nullptr, "print the flags and exit",

@@ -11,6 +11,7 @@
 #include "flow/play_mode.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
+#include "platform/file.h"
 #include "platform/loading.h"
 #include "platform/scene.h"
 #include "platform/utf8.h"
@@ -38,6 +39,47 @@ AppSession::AppSession() = default;
 AppSession::~AppSession() = default;
 
 bool AppSession::Start(const AppOptions& options, Setup setup, std::string& error) {
+  // A replay is read and checked against the content before anything else happens: a
+  // refused one changes no file.
+  Recording replay;
+  std::string replayContent;
+  if (!options.replayPath.empty()) {
+    if (!options.recordPath.empty()) {
+      error = "--record and --replay cannot be given together";
+      return false;
+    }
+    std::string text, problem;
+    if (!ReadFile(options.replayPath, text, problem)) {
+      error = "cannot replay " + problem;
+      return false;
+    }
+    if (!ParseRecording(text, replay, problem)) {
+      error = "cannot replay " + options.replayPath + ": " + problem;
+      return false;
+    }
+    std::string dir;
+    if (!FindContent(options.contentDir, setup.exeDir, dir, error)) return false;
+    if (!ContentIdentity(dir, replayContent, error)) return false;
+    if (replayContent != replay.content) {
+      error = "cannot replay " + options.replayPath + ": it was recorded with other content (" +
+              replay.content + "; " + dir + " is " + replayContent + ")";
+      return false;
+    }
+    PrefMap start;
+    if (!ParsePrefsJson(replay.prefs, start, problem)) {
+      error =
+          "cannot replay " + options.replayPath + ": its preferences are damaged (" + problem + ")";
+      return false;
+    }
+    // The recorded run's preferences at its start: in memory, or in the --prefs file.
+    if (options.prefsPath.empty()) {
+      setup.prefs = std::make_unique<MemoryPrefsBackend>(std::move(start));
+    } else {
+      FilePrefsBackend file(options.prefsPath);
+      if (!file.Save(start, error)) return false;
+    }
+  }
+
   Engine::Options engineOptions;
   engineOptions.seed = options.seed.value_or(0);
   const std::string prefsLabel =
@@ -50,6 +92,7 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
   }
   Engine& engine = *engine_;
   if (options.seed) engine.Seed(*options.seed);  // also 0, "the clock" otherwise
+  if (!options.replayPath.empty()) engine.Seed(replay.seed);
   if (setup.logSink) {
     engine.log().SetSink(std::move(setup.logSink));
   } else {
@@ -67,6 +110,20 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
   if (setup.prepare && !setup.prepare(engine, contentDir_)) {
     error.clear();
     return false;
+  }
+  if (!options.recordPath.empty()) {
+    // What the run starts from: the seed, the content, the preferences before any scene.
+    Recording start;
+    start.seed = engine.seed();
+    if (!ContentIdentity(contentDir_, start.content, error)) return false;
+    start.prefs = engine.prefs().ToJson();
+    recordPath_ = options.recordPath;
+    recorder_ = std::make_unique<Recorder>(engine, std::move(start));
+  }
+  if (!options.replayPath.empty()) {
+    engine.log().Write("Replaying " + options.replayPath + ": " + std::to_string(replay.endFrame) +
+                       " frames, seed " + std::to_string(replay.seed));
+    replayer_ = std::make_unique<Replayer>(engine, std::move(replay));
   }
   SceneOptions sceneOptions;
   sceneOptions.contentDir = contentDir_;
@@ -106,6 +163,17 @@ void AppSession::SoundAndDraw(HostIo& io) {
   if (!scene) return;
   if (sound_) sound_->Update(*scene);
   io.Draw(*scene);
+}
+
+bool AppSession::replayDone() const { return replayer_ && replayer_->done(); }
+
+bool AppSession::Finish(std::string& error) {
+  if (!recorder_) return true;
+  const int64_t frames = engine_->time().frameCount;
+  const bool ok = recorder_->Finish(recordPath_, error);
+  recorder_.reset();
+  if (ok) engine_->log().Write("Recorded " + std::to_string(frames) + " frames to " + recordPath_);
+  return ok;
 }
 
 void AppSession::Pause() {

@@ -7,6 +7,9 @@
 //   Frame   one frame as the host's input -> Engine::Step -> sound -> the host's drawing,
 //           with the frame time clamped here (FrameTime) and nowhere else;
 //   Pause   the game is hidden, minimised or closing: preferences are written at once.
+//   --record FILE / --replay FILE (recording.h): Start records from the first frame, or
+//           sets the recording's seed and preferences and feeds its input (refusing other
+//           content or a damaged file); Finish writes the recording.
 // The game's layers never use this; it sits with the hosts.
 #pragma once
 
@@ -20,6 +23,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/prefs.h"
+#include "recording.h"
 #include "sound_output.h"
 
 namespace mp {
@@ -70,6 +74,15 @@ class AppSession {
 
   void SetSound(SoundOutput* sound) { sound_ = sound; }
 
+  // A replay (--replay) has stepped its last recorded frame; always false without one.
+  bool replayDone() const;
+  bool replaying() const { return replayer_ != nullptr; }
+  // The run's recorder (--record), else null: a script tells it the preferences it sets.
+  Recorder* recorder() { return recorder_.get(); }
+  // Ends the run's recording (--record): writes the file and logs "Recorded N frames to
+  // FILE". False with `error` when it cannot be written; true without --record.
+  bool Finish(std::string& error);
+
   // The step for a frame that took `elapsedSeconds` of real time: cut to kMaxFrameTime;
   // kDefaultFrameTime for a first frame (negative), zero or a time that is not finite.
   static float FrameTime(double elapsedSeconds);
@@ -90,6 +103,9 @@ class AppSession {
   std::unique_ptr<Engine> engine_;
   SoundOutput* sound_ = nullptr;
   std::string contentDir_;
+  std::string recordPath_;
+  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<Replayer> replayer_;
 };
 
 // Runs `body`; an exception that reaches here (nothing should: bad data is reported where

@@ -82,6 +82,7 @@ void Engine::LoadNow(int buildIndex) {
 
 void Engine::Step(float dt) {
   if (frameBegin_) frameBegin_();
+  if (inputHook_) inputHook_(input_, dt);
   g_current = this;
   inFrame_ = true;
 

@@ -105,6 +105,10 @@ class Engine {
   // Called first and last in every Step (a scene load at the frame's end included), so
   // what runs between two Steps (a host, a driver, a bot) falls outside. Benchmarks and
   // overlays measure a frame's own work with them. Either may be empty.
+  // Called at the start of every Step, before the clock and the input are read, with the
+  // input the host set and the frame's step in seconds: a recording reads them, a replay
+  // replaces them. May be empty.
+  void SetInputHook(std::function<void(Input&, float& dt)> hook) { inputHook_ = std::move(hook); }
   void SetFrameHooks(std::function<void()> begin, std::function<void()> end) {
     frameBegin_ = std::move(begin);
     frameEnd_ = std::move(end);
@@ -135,6 +139,7 @@ class Engine {
   std::function<void(Scene&)> pointerHook_;
   std::function<void(Scene&)> loadedHook_;
   std::function<void()> frameBegin_;
+  std::function<void(Input&, float&)> inputHook_;
   std::function<void()> frameEnd_;
   Engine* previous_ = nullptr;
   std::vector<std::pair<const void*, std::unique_ptr<Service>>> services_;

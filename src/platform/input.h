@@ -32,6 +32,31 @@ class Input {
     if (factor > 0.0f) rawZoom_ *= factor;
     rawZoomAt_ = at;
   }
+  // Everything a host sets for the coming frame, as one value: a recording saves it frame
+  // by frame and a replay puts it back before the engine reads it.
+  struct Raw {
+    Vec2 position{0.0f};
+    bool held = false;
+    Vec2 secondPosition{0.0f};
+    bool secondHeld = false;
+    float wheel = 0.0f;
+    float zoom = 1.0f;
+    Vec2 zoomAt{0.0f};
+  };
+  Raw raw() const {
+    return {rawPosition_, rawHeld_, rawSecondPosition_, rawSecondHeld_,
+            rawWheel_,    rawZoom_, rawZoomAt_};
+  }
+  void SetRaw(const Raw& r) {
+    rawPosition_ = r.position;
+    rawHeld_ = r.held;
+    rawSecondPosition_ = r.secondPosition;
+    rawSecondHeld_ = r.secondHeld;
+    rawWheel_ = r.wheel;
+    rawZoom_ = r.zoom;
+    rawZoomAt_ = r.zoomAt;
+  }
+
   // Engine side, once at the start of a frame.
   void BeginFrame() {
     pressedThisFrame_ = rawHeld_ && !held_;
