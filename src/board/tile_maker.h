@@ -171,6 +171,10 @@ class TileMaker : public ComponentOf<TileMaker> {
 
   // Paintings started on this board (PaintColorAndAnimatePixel calls that found a region).
   int32_t paintingsStarted() const { return paintingsStarted_; }
+  // This match's paintings so far, "wanted:painted" in hex per painting (the picture colour
+  // of the region, the colour it took), space between. When the picture is complete it is
+  // stored as the preference "gallery/<elementName>": "<match %> <paintings>".
+  const std::string& paintingRecord() const { return paintingRecord_; }
 
   // matchTileCount / totalTileCount * 100 in single precision, truncated toward zero
   // (2 of 3 gives 66, 53 of 100 gives 52). 0 for an empty board.
@@ -229,6 +233,7 @@ class TileMaker : public ComponentOf<TileMaker> {
                         Vec3& center) const;
 
   int32_t paintingsStarted_ = 0;
+  std::string paintingRecord_;
 };
 
 }  // namespace mp

@@ -7,6 +7,7 @@
 // (bucket by bucket, as the wave reaches them), so a wave costs what its tiles cost, not tiles
 // times radius steps.
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -236,6 +237,15 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
   if (uiMergeHandler) uiMergeHandler->SetFadeColorCircle(ToColor32(paint));
 
   const bool hasWon = ApproxEqual(sameColoredTiles.front()->colorInPainting, paint);
+  {
+    const Color32 wanted = ToColor32(sameColoredTiles.front()->colorInPainting);
+    const Color32 painted = ToColor32(paint);
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%02x%02x%02x:%02x%02x%02x", wanted.r, wanted.g, wanted.b,
+                  painted.r, painted.g, painted.b);
+    if (!paintingRecord_.empty()) paintingRecord_ += ' ';
+    paintingRecord_ += entry;
+  }
   if (EmojiManager::instance) EmojiManager::instance->ActivateEmoji(hasWon);
   if (uiMergeHandler) uiMergeHandler->EnableLikeDislike(hasWon);
 
@@ -357,6 +367,9 @@ Task TileMaker::CompletionWave() {
 
   OnLevelCompleteShowCaseTheArt();
   Prefs& prefs = engine().prefs();
+  if (selectedPattern >= 0 && static_cast<size_t>(selectedPattern) < levelDatas.size())
+    prefs.SetString("gallery/" + levelDatas[static_cast<size_t>(selectedPattern)].elementName,
+                    std::to_string(finalPercentage) + " " + paintingRecord_);
   prefs.SetInt(kLevelNumberKey, ClampLevelNumber(int64_t{prefs.GetInt(kLevelNumberKey, 0)} + 1));
   engine().sdk().ReportLevelCompleted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)) - 1);
 }
