@@ -84,6 +84,11 @@ const std::vector<HeadlessFlag>& Flags() {
          o.screen = Vec2(static_cast<float>(w), static_cast<float>(h));
          return true;
        }},
+      {"--no-save", nullptr, "write no preferences (and take no lock: beside a running game)",
+       [](HeadlessOptions& o, const std::string&, std::string&) {
+         o.noSave = true;
+         return true;
+       }},
       {"--bot", nullptr, "the bot plays the game through the screen (after any script)",
        [](HeadlessOptions& o, const std::string&, std::string&) {
          o.bot = true;

@@ -7,6 +7,7 @@
 //                   script: a 10-second demo)
 //   --script FILE   driver commands ("-": standard input, run as the lines arrive)
 //   --screen WxH    screen size in pixels reported to the game (default 1080x1920)
+//   --no-save       write no preferences and take no lock (a copy beside a running game)
 //   --bot           let the bot (bot.h) play through the screen after the script
 //   --levels N      levels the bot plays (default 1)
 //   --accuracy P    the bot's chance of building the wanted number, 0..1 (default 1)

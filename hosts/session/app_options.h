@@ -21,6 +21,7 @@ struct AppOptions {
   std::optional<PlayMode> mode;  // stored as the player's choice at start; empty: as stored
   std::string recordPath;        // --record FILE: the run's input is written there at its end
   std::string replayPath;        // --replay FILE: the run plays that recording
+  bool noSave = false;           // play without writing the preferences (and without their lock)
   bool help = false;
   bool version = false;
 };

@@ -84,8 +84,24 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
   engineOptions.seed = options.seed.value_or(0);
   const std::string prefsLabel =
       setup.prefs ? std::string("the preferences") : "the preferences " + PrefsPathOf(options);
-  engineOptions.prefs = setup.prefs ? std::move(setup.prefs)
-                                    : std::make_unique<FilePrefsBackend>(PrefsPathOf(options));
+  // One writer per preferences file: a second copy of the game is refused before it reads
+  // the file (it gets memory-only preferences, so its engine and log still exist).
+  bool lockedOut = false;
+  if (setup.prefs) {
+    engineOptions.prefs = std::move(setup.prefs);
+  } else {
+    auto file = std::make_unique<FilePrefsBackend>(PrefsPathOf(options));
+    std::string why;
+    if (options.noSave) {
+      file->SetReadOnly();
+    } else if (!file->Lock(why)) {
+      lockedOut = true;
+      error = "the game is already open: " + why +
+              "; close it first (mergepaint --headless --no-save plays beside it without "
+              "saving)";
+    }
+    if (!lockedOut) engineOptions.prefs = std::move(file);
+  }
   {
     LoadingNote note(prefsLabel);
     engine_ = std::make_unique<Engine>(std::move(engineOptions));
@@ -102,6 +118,8 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
     });
   }
   engine.input().SetScreenSize(setup.screen);
+  if (lockedOut) return false;
+  if (options.noSave) engine.log().Write("preferences: --no-save, nothing is written");
   if (options.mode) StorePlayMode(engine.prefs(), *options.mode);  // before the first scene
   InstallUiSystem(engine);  // pointer events for the canvases from the first frame
   if (setup.onSceneLoaded) engine.SetSceneLoadedHook(std::move(setup.onSceneLoaded));

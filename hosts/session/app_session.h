@@ -62,8 +62,10 @@ class AppSession {
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
 
-  // Creates the engine (the log is usable from here on even when Start fails), finds the
-  // content, registers the scenes and loads build index 0. False with `error` naming the
+  // Creates the engine (the log is usable from here on even when Start fails), takes the
+  // preferences file's lock (a second copy of the game is refused with "the game is already
+  // open: ..."; --no-save takes no lock and writes nothing), finds the content, registers
+  // the scenes and loads build index 0. False with `error` naming the
   // problem (no "mergepaint: " prefix; the host shows it where its user looks); empty
   // when `prepare` refused.
   bool Start(const AppOptions& options, Setup setup, std::string& error);

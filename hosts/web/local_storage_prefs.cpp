@@ -53,6 +53,19 @@ EM_JS(void, StorageRemove, (const char* key), {
   }
 });
 
+// A token no other tab draws: the time and a random number.
+EM_JS(char*, NewToken, (), {
+  const text = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+
+EM_JS(void, NoticeOnPage, (const char* text), {
+  if (Module.onNotice) Module.onNotice(UTF8ToString(text));
+});
+
 std::string TakeString(char* text) {
   std::string s = text ? text : "";
   std::free(text);
@@ -63,8 +76,17 @@ std::string TakeString(char* text) {
 
 LocalStoragePrefsBackend::LocalStoragePrefsBackend(std::string key) : key_(std::move(key)) {}
 
+std::string LocalStoragePrefsBackend::FreeAsideName() const {
+  std::string aside = key_ + ".damaged";
+  for (int n = 1; StorageHas(aside.c_str()); ++n) aside = key_ + ".damaged." + std::to_string(n);
+  return aside;
+}
+
 bool LocalStoragePrefsBackend::Load(PrefMap& out, std::string& error) {
   out.clear();
+  // This tab is now the one that saves; an older tab sees the new token and stops.
+  token_ = TakeString(NewToken());
+  TakeString(StorageSet((key_ + ".owner").c_str(), token_.c_str()));
   int blocked = 0;
   char* raw = StorageGet(key_.c_str(), &blocked);
   if (blocked) {
@@ -77,8 +99,7 @@ bool LocalStoragePrefsBackend::Load(PrefMap& out, std::string& error) {
   if (ParsePrefsJson(text, out, problem)) return true;
   out.clear();
 
-  std::string aside = key_ + ".damaged";
-  for (int n = 1; StorageHas(aside.c_str()); ++n) aside = key_ + ".damaged." + std::to_string(n);
+  const std::string aside = FreeAsideName();
   const std::string failed = TakeString(StorageSet(aside.c_str(), text.c_str()));
   if (failed.empty()) {
     StorageRemove(key_.c_str());
@@ -91,7 +112,38 @@ bool LocalStoragePrefsBackend::Load(PrefMap& out, std::string& error) {
   return false;
 }
 
+bool LocalStoragePrefsBackend::SetAside(std::string& where, std::string& error) {
+  int blocked = 0;
+  char* raw = StorageGet(key_.c_str(), &blocked);
+  if (!raw) {
+    error = "localStorage " + key_ + ": nothing stored to keep";
+    return false;
+  }
+  const std::string text = TakeString(raw);
+  where = FreeAsideName();
+  const std::string failed = TakeString(StorageSet(where.c_str(), text.c_str()));
+  if (failed.empty()) return true;
+  error = "localStorage " + key_ + ": could not be copied (" + failed + ")";
+  return false;
+}
+
 bool LocalStoragePrefsBackend::Save(const PrefMap& values, std::string& error) {
+  if (!tookOver_ && !token_.empty()) {
+    int blocked = 0;
+    const std::string owner = TakeString(StorageGet((key_ + ".owner").c_str(), &blocked));
+    if (!blocked && owner != token_) {
+      tookOver_ = true;
+      NoticeOnPage(
+          "The game is open in another tab, which now keeps the progress. "
+          "Reload this tab to play here.");
+    }
+  }
+  if (tookOver_) {
+    error = "localStorage " + key_ +
+            ": the game was opened in another tab, which saves now; "
+            "this tab no longer saves (reload it to play here)";
+    return false;
+  }
   const std::string failed = TakeString(StorageSet(key_.c_str(), PrefsToJson(values).c_str()));
   if (failed.empty()) return true;
   error = "localStorage " + key_ + ": the browser refused the save (" + failed + ")";

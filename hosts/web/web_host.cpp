@@ -33,6 +33,13 @@ EM_JS(void, NotifyFirstFrame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// pagehide is the last event a closing or bfcached page is sure to get (visibilitychange
+// comes first on most browsers; both write the preferences).
+EM_JS(void, ListenForPageHide, (), {
+  window.addEventListener(
+      'pagehide', function() { Module._mp_pagehide(); });
+});
+
 EM_JS(void, ShowFatal, (const char* text), {
   if (Module.onFatal) Module.onFatal(UTF8ToString(text));
 });
@@ -193,6 +200,11 @@ WebHost* WebHost::Running() { return gRunning; }
 Engine& WebHost::engine() { return s_->engine(); }
 const AudioOut& WebHost::audio() const { return s_->audio; }
 
+void WebHost::Pause() {
+  s_->pointer.Cancel();
+  s_->session.Pause();
+}
+
 bool WebHost::Start() {
   State& s = *s_;
   AppOptions options;
@@ -252,6 +264,7 @@ bool WebHost::Start() {
   emscripten_set_wheel_callback(kCanvas, &s, EM_TRUE, OnWheel);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &s, EM_TRUE, OnBlur);
   emscripten_set_visibilitychange_callback(&s, EM_TRUE, OnVisibility);
+  ListenForPageHide();
 
   gRunning = this;
   emscripten_set_main_loop_arg(FrameThunk, &s, 0, EM_FALSE);

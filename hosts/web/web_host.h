@@ -26,6 +26,8 @@ class WebHost {
   // The running host, for the page's state hooks; null before Start succeeded.
   static WebHost* Running();
   Engine& engine();
+  // The page is going away or hidden: the preferences are written now.
+  void Pause();
   // The sound output (open once the first touch started it).
   const AudioOut& audio() const;
 

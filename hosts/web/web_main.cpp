@@ -77,6 +77,11 @@ EMSCRIPTEN_KEEPALIVE const char* mp_prefs() {
   return gReply.c_str();
 }
 
+// The page's pagehide listener (web_host.cpp).
+EMSCRIPTEN_KEEPALIVE void mp_pagehide() {
+  if (mp::WebHost* host = mp::WebHost::Running()) host->Pause();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* mp_audio() {
   mp::WebHost* host = mp::WebHost::Running();
   if (!host) return Error("the game has not started");

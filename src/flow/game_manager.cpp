@@ -1,5 +1,7 @@
 #include "flow/game_manager.h"
 
+#include <limits>
+
 #include "board/tile_maker.h"
 #include "flow/play_mode.h"
 #include "flow/progress_limits.h"
@@ -30,6 +32,13 @@ void GameManager::Awake() {
   // The defaults go in here, not in Start: every Awake of the new scene runs before any
   // Start, so SoundManager and UIManager read them at their own Start on a first launch.
   Prefs& prefs = engine().prefs();
+  // Coins change with every coin that lands: saved at most once a second (a kill loses at
+  // most that second's coins). The match's opponent goes with the next save (a new one is
+  // drawn if it is lost). Everything else the game stores (the level reached, the rank,
+  // rewards, settings) is saved in the frame it changes.
+  prefs.Coalesce(kCoinCountKey);
+  for (const char* key : {"AiFaceNumber", "AiName", "OpponentRank"})
+    prefs.Coalesce(key, std::numeric_limits<double>::infinity());
   if (!prefs.HasKey(kCoinCountKey)) prefs.SetInt(kCoinCountKey, 0);
   if (!prefs.HasKey(kVolumeKey)) prefs.SetInt(kVolumeKey, 1);
   if (!prefs.HasKey(kVibrationKey)) prefs.SetInt(kVibrationKey, 1);

@@ -130,13 +130,14 @@ void Engine::Step(float dt) {
   }
   inFrame_ = false;
 
-  // 8. (cont.) a requested scene load replaces the scene; changed preferences are written
+  // 8. (cont.) a requested scene load replaces the scene; changed preferences are written when
+  // due (Prefs::FlushIfDue)
   if (pendingLoad_ >= 0) {
     int index = pendingLoad_;
     pendingLoad_ = -1;
     LoadNow(index);
   }
-  prefs_->Flush();
+  prefs_->FlushIfDue(time_.time + time_.deltaTime);
   if (frameEnd_) frameEnd_();
 }
 

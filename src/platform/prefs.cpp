@@ -1,8 +1,11 @@
 #include "platform/prefs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +124,28 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// "1 MiB", "1.5 MiB" style sizes for messages.
+std::string Mebibytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return text;
+}
+
+// A value as the one line of a message: its kind and a short form of it.
+std::string Shown(const PrefValue& v) {
+  if (const int32_t* i = std::get_if<int32_t>(&v)) return "the number " + std::to_string(*i);
+  std::string text = std::get<std::string>(v);
+  if (text.size() > 40) text = text.substr(0, 40) + "...";
+  return "text " + json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool CopyFile(const std::string& from, const std::string& to, std::string& error) {
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::none, ec);
+  if (ec) error = ec.message();
+  return !ec;
+}
+
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -155,7 +180,18 @@ std::string PrefsToJson(const PrefMap& values) {
   return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+bool PrefsBackend::SetAside(std::string&, std::string& error) {
+  error = "this store keeps no copies";
+  return false;
+}
+
 // --- MemoryPrefsBackend ---
+
+bool MemoryPrefsBackend::SetAside(std::string& where, std::string&) {
+  asides_.push_back(stored_);
+  where = "copy " + std::to_string(asides_.size());
+  return true;
+}
 
 bool MemoryPrefsBackend::Load(PrefMap& out, std::string&) {
   out = stored_;
@@ -176,10 +212,77 @@ bool MemoryPrefsBackend::Save(const PrefMap& values, std::string& error) {
 
 FilePrefsBackend::FilePrefsBackend(std::string path) : path_(std::move(path)) {}
 
+FilePrefsBackend::~FilePrefsBackend() {
+  if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+}
+
+std::string FilePrefsBackend::target() const {
+  fs::path p(path_);
+  std::error_code ec;
+  for (int hops = 0; hops < 40; ++hops) {  // a loop of links ends here as the last name
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return p.string();
+}
+
+std::string FilePrefsBackend::FreeAsideName() const {
+  const std::string file = target();
+  std::error_code ec;
+  std::string aside = file + ".damaged";
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+    aside = file + ".damaged." + std::to_string(n);
+  }
+  return aside;
+}
+
+bool FilePrefsBackend::Lock(std::string& error) {
+  if (lockFd_ >= 0) return true;
+  const fs::path file(target());
+  const std::string lockPath = file.string() + ".lock";
+  std::error_code ec;
+  if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = path_ + ": cannot make the lock file " + lockPath + " (" + ErrnoText(errno) + ")";
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    char text[32] = {0};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    ::close(fd);
+    if (err != EWOULDBLOCK) {
+      error = path_ + ": cannot lock " + lockPath + " (" + ErrnoText(err) + ")";
+      return false;
+    }
+    std::string holder(text, n > 0 ? static_cast<size_t>(n) : 0);
+    while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+    error = path_ + " is in use by another copy of the game" +
+            (holder.empty() ? std::string() : " (process " + holder + ")");
+    return false;
+  }
+  // The holder's process number, for the second copy's message.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  lockFd_ = fd;
+  // No other writer runs now: temporary files in the folder are a killed writer's.
+  const std::string prefix = file.filename().string() + ".tmp";
+  for (const fs::directory_entry& e : fs::directory_iterator(
+           file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && e.is_regular_file(ec)) fs::remove(e.path(), ec);
+  }
+  return true;
+}
+
 bool FilePrefsBackend::Load(PrefMap& out, std::string& error) {
   out.clear();
+  const std::string file = target();
   std::error_code ec;
-  const fs::file_status status = fs::status(path_, ec);
+  const fs::file_status status = fs::status(file, ec);
   if (status.type() == fs::file_type::not_found) return true;  // first run
   if (ec || status.type() != fs::file_type::regular) {
     refuseSaves_ = true;
@@ -187,25 +290,27 @@ bool FilePrefsBackend::Load(PrefMap& out, std::string& error) {
             "; left in place, preferences will not be saved over it";
     return false;
   }
-  std::ifstream in(path_, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    refuseSaves_ = true;
-    error = path_ + ": cannot read file; left in place, preferences will not be saved over it";
-    return false;
-  }
-  in.close();
-
   std::string problem;
-  if (ParsePrefsJson(text, out, problem)) return true;
-  out.clear();
+  const uintmax_t size = fs::file_size(file, ec);
+  if (!ec && size > kMaxBytes) {
+    problem = "larger than the " + Mebibytes(kMaxBytes) + " limit for preferences (" +
+              std::to_string(size) + " bytes)";
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+      refuseSaves_ = true;
+      error = path_ + ": cannot read file; left in place, preferences will not be saved over it";
+      return false;
+    }
+    in.close();
+    if (ParsePrefsJson(text, out, problem)) return true;
+    out.clear();
+  }
 
   // Set the damaged file aside under the first free name.
-  std::string aside = path_ + ".damaged";
-  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-    aside = path_ + ".damaged." + std::to_string(n);
-  }
-  if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+  const std::string aside = FreeAsideName();
+  if (std::rename(file.c_str(), aside.c_str()) == 0) {
     error = path_ + ": " + problem + "; set aside as " + aside;
   } else {
     refuseSaves_ = true;
@@ -215,13 +320,30 @@ bool FilePrefsBackend::Load(PrefMap& out, std::string& error) {
   return false;
 }
 
+bool FilePrefsBackend::SetAside(std::string& where, std::string& error) {
+  const std::string file = target();
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    error = path_ + ": nothing stored to keep";
+    return false;
+  }
+  where = FreeAsideName();
+  std::string problem;
+  if (!CopyFile(file, where, problem)) {
+    error = path_ + ": could not be copied to " + where + " (" + problem + ")";
+    return false;
+  }
+  return true;
+}
+
 bool FilePrefsBackend::Save(const PrefMap& values, std::string& error) {
+  if (readOnly_) return true;
   if (refuseSaves_) {
     error = path_ + ": not saved, the damaged or unreadable file there is kept";
     return false;
   }
-  const fs::path target(path_);
-  const fs::path folder = target.parent_path();
+  const fs::path file(target());
+  const fs::path folder = file.parent_path();
   std::error_code ec;
   if (!folder.empty()) {
     fs::create_directories(folder, ec);
@@ -231,13 +353,20 @@ bool FilePrefsBackend::Save(const PrefMap& values, std::string& error) {
     }
   }
 
-  const std::string tmp = path_ + ".tmp";
   const std::string text = PrefsToJson(values) + "\n";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = path_ + ": cannot write " + tmp + " (" + ErrnoText(errno) + ")";
+  if (text.size() > kMaxBytes) {
+    error = path_ + ": not saved, the preferences (" + std::to_string(text.size()) +
+            " bytes) pass the " + Mebibytes(kMaxBytes) + " limit";
     return false;
   }
+  // A name of this writer's own, so no other writer can rename a file this one is writing.
+  std::string tmp = file.string() + ".tmp.XXXXXX";
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = path_ + ": cannot write a temporary file beside it (" + ErrnoText(errno) + ")";
+    return false;
+  }
+  ::fchmod(fd, 0644);  // mkostemp makes 0600; the file keeps the mode it always had
   const char* failedStep = nullptr;
   int err = 0;
   if (!WriteAll(fd, text)) {
@@ -250,7 +379,7 @@ bool FilePrefsBackend::Save(const PrefMap& values, std::string& error) {
     failedStep = "close";
     err = errno;
   }
-  if (!failedStep && std::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (!failedStep && std::rename(tmp.c_str(), file.c_str()) != 0) {
     failedStep = "rename";
     err = errno;
   }
@@ -260,6 +389,7 @@ bool FilePrefsBackend::Save(const PrefMap& values, std::string& error) {
     return false;
   }
   SyncFolder(folder);
+  ++saves_;
   return true;
 }
 
@@ -276,33 +406,63 @@ int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return def;
   const int32_t* v = std::get_if<int32_t>(&it->second);
+  if (!v) WrongKind(key, it->second, "a whole number");
   return v ? *v : def;
 }
 
 void Prefs::SetInt(const std::string& key, int32_t value) {
+  const auto it = values_.find(key);
+  if (it != values_.end() && it->second == PrefValue(value)) return;
   values_[key] = value;
-  dirty_ = true;
+  Changed(key);
 }
 
 std::string Prefs::GetString(const std::string& key, std::string def) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return def;
   const std::string* v = std::get_if<std::string>(&it->second);
+  if (!v) WrongKind(key, it->second, "text");
   return v ? *v : def;
 }
 
 void Prefs::SetString(const std::string& key, std::string value) {
+  const auto it = values_.find(key);
+  if (it != values_.end() && it->second == PrefValue(value)) return;
   values_[key] = std::move(value);
-  dirty_ = true;
+  Changed(key);
 }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (values_.erase(key) != 0) dirty_ = true;
+  if (values_.erase(key) != 0) Changed(key);
 }
 
 void Prefs::DeleteAll() {
-  if (!values_.empty()) dirty_ = true;
+  if (!values_.empty()) {
+    dirty_ = true;
+    changedInFrame_ = true;
+    frameWait_ = 0.0;
+  }
   values_.clear();
+}
+
+void Prefs::Coalesce(const std::string& key, double seconds) { coalesced_[key] = seconds; }
+
+void Prefs::Changed(const std::string& key) {
+  const auto it = coalesced_.find(key);
+  const double wait = it == coalesced_.end() ? 0.0 : it->second;
+  frameWait_ = changedInFrame_ ? std::min(frameWait_, wait) : wait;
+  changedInFrame_ = true;
+  dirty_ = true;
+}
+
+void Prefs::FlushIfDue(double now) {
+  if (changedInFrame_) {
+    deadline_ = std::min(deadline_, now + frameWait_);
+    changedInFrame_ = false;
+  }
+  if (!dirty_ || now < deadline_) return;
+  Flush();
+  if (dirty_) deadline_ = now + kCoalesceSeconds;  // failed: try again in a while
 }
 
 void Prefs::Flush() {
@@ -310,6 +470,9 @@ void Prefs::Flush() {
   std::string error;
   if (backend_->Save(values_, error)) {
     dirty_ = false;
+    changedInFrame_ = false;
+    deadline_ = std::numeric_limits<double>::infinity();
+    ++saves_;
     lastSaveError_.clear();
     return;
   }
@@ -332,7 +495,25 @@ void Prefs::Load() {
   values_ = std::move(loaded);
 }
 
-void Prefs::Report(const std::string& line) {
+void Prefs::WrongKind(const std::string& key, const PrefValue& found, const char* wanted) const {
+  if (!wrongKinds_.insert(key).second) return;
+  std::string kept;
+  if (!setAside_) {
+    std::string where, error;
+    if (backend_->SetAside(where, error)) {
+      setAside_ = true;
+      kept = "; the stored preferences were copied aside as " + where;
+    } else {
+      kept = "; no copy kept (" + error + ")";
+    }
+  } else {
+    kept = "; the stored preferences were copied aside before";
+  }
+  Report("Preferences: " + Quoted(key) + " holds " + Shown(found) + ", not " + wanted +
+         "; the game uses its default" + kept);
+}
+
+void Prefs::Report(const std::string& line) const {
   if (log_) {
     log_->Write(line);
   } else {

@@ -1,18 +1,27 @@
 // Preferences: a persisted key-value store of 32-bit integers and strings.
 //
 // Prefs keeps every value in memory; reads and writes are immediate there. Nothing goes to the
-// backend until Flush(), which the engine calls once at the end of every frame and at exit,
-// so thousands of writes in one frame cost one save. A damaged store is reported once, set
-// aside by the backend and replaced by an empty one; a failed save keeps the values in memory.
+// backend until a flush. The engine calls FlushIfDue at the end of every frame: a change is
+// saved at the end of its frame, except changes to keys marked Coalesce (the coin count,
+// which moves with every coin), which wait up to kCoalesceSeconds and then go with the next
+// save. So thousands of writes in one frame cost one save, a stream of coins costs at most
+// one save a second, and a kill loses at most the last second's coalesced changes, never a
+// finished level. Hosts call Flush when the game is hidden or closed; the engine at exit.
+// A damaged store is reported once, set aside by the backend and replaced by an empty one; a
+// failed save keeps the values in memory. A value of the wrong kind (text where a number is
+// read) is reported once per key and the store is copied aside, so the original is kept.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace mp {
 
@@ -30,6 +39,9 @@ class PrefsBackend {
   virtual bool Load(PrefMap& out, std::string& error) = 0;
   // Replaces the stored values. On failure returns false with `error` naming the store.
   virtual bool Save(const PrefMap& values, std::string& error) = 0;
+  // Keeps a copy of what is stored now where it is never overwritten; `where` names it. The
+  // default: no copy can be made (false with `error`).
+  virtual bool SetAside(std::string& where, std::string& error);
 };
 
 // In memory only; for tests. Can be preloaded, made to fail, and read back.
@@ -40,8 +52,10 @@ class MemoryPrefsBackend : public PrefsBackend {
 
   bool Load(PrefMap& out, std::string& error) override;
   bool Save(const PrefMap& values, std::string& error) override;
+  bool SetAside(std::string& where, std::string& error) override;
 
   const PrefMap& Stored() const { return stored_; }
+  const std::vector<PrefMap>& SetAsideCopies() const { return asides_; }
   int SaveCount() const { return saves_; }
   // While set, Save fails with this message (empty: saves succeed).
   void FailSavesWith(std::string error) { failWith_ = std::move(error); }
@@ -50,27 +64,58 @@ class MemoryPrefsBackend : public PrefsBackend {
   PrefMap stored_;
   int saves_ = 0;
   std::string failWith_;
+  std::vector<PrefMap> asides_;
 };
 
 // A JSON object file: {"AiName": "Mia", "coinCount": 12}. Integers stay integers, strings stay
-// strings. Save writes `path.tmp` beside the file, flushes and syncs it, then renames it over
-// the file, so the file on disk is always a complete document; missing parent folders are
-// created. A missing file loads as empty. A damaged file (not JSON, not an object, a value
-// that is neither an integer in 32-bit range nor a string) is renamed to `path.damaged`
+// strings. Save writes a temporary file of its own beside the file (`path.tmp.XXXXXX`, unique
+// to the writer), flushes and syncs it, then renames it over the file, so the file on disk is
+// always one writer's complete document; missing parent folders are created. When `path` is
+// a symbolic link the file it points to is written (the link stays). A missing file loads as
+// empty. A damaged file (not JSON, not an object, a value that is neither an integer in
+// 32-bit range nor a string, larger than kMaxBytes) is renamed to `path.damaged`
 // (`path.damaged.1`, `.2`, ... when taken) so it is never overwritten. If it cannot be set
 // aside, saves are refused (with an error) rather than overwrite it.
+//
+// One writer per file: Lock takes `path.lock` (beside the file the link points to) for as
+// long as this backend lives; a second copy of the game is refused. The lock dies with the
+// process, so a killed game never leaves the file locked.
 class FilePrefsBackend : public PrefsBackend {
  public:
+  static constexpr uint64_t kMaxBytes = 1024 * 1024;  // a larger file is set aside as damaged
+
   explicit FilePrefsBackend(std::string path);
+  ~FilePrefsBackend() override;
+  FilePrefsBackend(const FilePrefsBackend&) = delete;
+  FilePrefsBackend& operator=(const FilePrefsBackend&) = delete;
+
+  // Takes the file's lock. False with `error` ("... is in use by another copy of the game
+  // (process N)") when another process holds it, or naming why the lock file cannot be made.
+  // Temporary files that a killed writer left behind are removed once the lock is held.
+  bool Lock(std::string& error);
+  bool locked() const { return lockFd_ >= 0; }
+  // From now on Save writes nothing (and succeeds): a copy that runs without saving.
+  void SetReadOnly() { readOnly_ = true; }
 
   bool Load(PrefMap& out, std::string& error) override;
   bool Save(const PrefMap& values, std::string& error) override;
+  // Copies the file as it is now to the first free `path.damaged...` name.
+  bool SetAside(std::string& where, std::string& error) override;
 
   const std::string& path() const { return path_; }
+  // The file really written: `path`, or what its symbolic links lead to.
+  std::string target() const;
+  // Successful saves so far.
+  int saves() const { return saves_; }
 
  private:
+  std::string FreeAsideName() const;
+
   std::string path_;
   bool refuseSaves_ = false;  // a damaged file could not be set aside
+  bool readOnly_ = false;
+  int lockFd_ = -1;
+  int saves_ = 0;
 };
 
 // The JSON text format shared by the file store and the browser store.
@@ -84,21 +129,35 @@ class Prefs {
   // Loads at once. Problems are written to `log` (stderr when null); the log must outlive this.
   explicit Prefs(std::unique_ptr<PrefsBackend> backend, Log* log = nullptr);
 
+  static constexpr double kCoalesceSeconds = 1.0;  // the longest a coalesced change waits
+
   bool HasKey(const std::string& key) const;
-  // A string value or an absent key reads `def`.
+  // An absent key reads `def`; so does a string value, which is reported (once per key) and
+  // makes the backend keep a copy of the store (see the top).
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
+  // Setting a key to the value it holds changes nothing (and saves nothing).
   void SetInt(const std::string& key, int32_t value);
-  // An integer value or an absent key reads `def`.
+  // An absent key reads `def`; so does an integer value, reported as in GetInt.
   std::string GetString(const std::string& key, std::string def = "") const;
   void SetString(const std::string& key, std::string value);
   void DeleteKey(const std::string& key);
   void DeleteAll();
+
+  // Changes to `key` may wait up to `seconds` before they are saved (infinity: until the
+  // next save of anything, or Flush).
+  void Coalesce(const std::string& key, double seconds = kCoalesceSeconds);
 
   // True when memory holds changes the backend has not saved yet.
   bool Dirty() const { return dirty_; }
   // Saves through the backend when dirty. On failure logs one line naming the store (once per
   // run of failures with the same message) and stays dirty, keeping every value.
   void Flush();
+  // The engine's end of frame, `now` in game seconds: a change made since the last call is
+  // due `now` plus its key's wait (0 unless marked Coalesce); flushes once the earliest
+  // waiting change is due. After a failed save the next try waits kCoalesceSeconds.
+  void FlushIfDue(double now);
+  // Successful saves so far (for tests and figures).
+  int saves() const { return saves_; }
   // Replaces memory with the stored values (called by the constructor). A damaged store logs
   // exactly one line and leaves memory empty.
   void Load();
@@ -108,13 +167,23 @@ class Prefs {
   std::string ToJson() const { return PrefsToJson(values_); }
 
  private:
-  void Report(const std::string& line);
+  void Report(const std::string& line) const;
+  void Changed(const std::string& key);
+  // A value of the wrong kind was read: one line per key; the store is copied aside once.
+  void WrongKind(const std::string& key, const PrefValue& found, const char* wanted) const;
 
   std::unique_ptr<PrefsBackend> backend_;
   Log* log_;
   PrefMap values_;
+  std::map<std::string, double> coalesced_;  // key -> the longest its change may wait
   bool dirty_ = false;
+  bool changedInFrame_ = false;                                // since the last FlushIfDue
+  double frameWait_ = 0.0;                                     // the shortest wait of those changes
+  double deadline_ = std::numeric_limits<double>::infinity();  // game time a save is due
+  int saves_ = 0;
   std::string lastSaveError_;
+  mutable std::set<std::string> wrongKinds_;  // keys already reported
+  mutable bool setAside_ = false;             // the store was copied aside this run
 };
 
 }  // namespace mp

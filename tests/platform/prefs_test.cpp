@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -135,7 +138,8 @@ TEST(PrefsFile, ValuesRoundTripThroughTheFileKeepingTheirKinds) {
     prefs.SetString("empty", "");
     prefs.Flush();
   }
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  for (const fs::directory_entry& e : fs::directory_iterator(dir / "a/b"))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   const nlohmann::json doc = nlohmann::json::parse(ReadFile(path));
   ASSERT_TRUE(doc.is_object());
   EXPECT_TRUE(doc["coinCount"].is_number_integer());
@@ -152,7 +156,9 @@ TEST(PrefsFile, ValuesRoundTripThroughTheFileKeepingTheirKinds) {
   EXPECT_TRUE(again.HasKey("empty"));
   EXPECT_EQ(again.GetInt("absent"), 0);
   EXPECT_EQ(again.GetString("absent"), "");
-  EXPECT_TRUE(log.History().empty());
+  // Only the text read as a number was reported (the wrong-kind test covers the line).
+  ASSERT_EQ(log.History().size(), 1u);
+  EXPECT_NE(log.History()[0].find("\"digits\""), std::string::npos) << log.History()[0];
 }
 
 TEST(PrefsFile, MissingFileStartsEmptyAndHandWrittenFileLoads) {
@@ -197,12 +203,8 @@ TEST(PrefsFile, FailedSaveLogsOneLineNamingTheFileAndKeepsTheValues) {
          return d / "blocker/prefs.json";
        },
        nullptr},
-      {"temporary name taken by a folder",
-       [](const TempDir& d) {
-         fs::create_directories(d / "prefs.json.tmp/inside");
-         return d / "prefs.json";
-       },
-       nullptr},
+      {"no temporary file can be made (its name is too long for the file system)",
+       [](const TempDir& d) { return d / (std::string(250, 'p') + ".json"); }, nullptr},
       {"target turned into a folder after loading (rename fails)",
        [](const TempDir& d) { return d / "prefs.json"; },
        [](const std::string& path) { fs::create_directories(path + "/inside"); }},
@@ -228,7 +230,9 @@ TEST(PrefsFile, FailedSaveLogsOneLineNamingTheFileAndKeepsTheValues) {
     EXPECT_TRUE(prefs.Dirty());
     EXPECT_EQ(prefs.GetInt("coinCount"), 3);
     EXPECT_EQ(prefs.GetString("AiName"), "Mia");
-    EXPECT_FALSE(fs::is_regular_file(path + ".tmp"));  // no half-written file left behind
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir / "."))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+          << e.path() << ": no half-written file is left behind";
   }
 }
 
@@ -320,6 +324,183 @@ TEST(PrefsJson, WritesOneLineWithIntegersAsNumbersAndStringsAsStrings) {
   EXPECT_FALSE(ParsePrefsJson("{\"x\": 0.5}", back, problem));
   EXPECT_NE(problem.find("\"x\""), std::string::npos) << problem;
   EXPECT_EQ(back, values);  // a failed parse leaves the map alone
+}
+
+// The write policy the engine's end of frame applies (FlushIfDue), one table row a
+// scenario: what changes at which game time, and after which frames a save is seen.
+TEST(PrefsWritePolicy, ChangesAreSavedInTheirFrameExceptCoalescedOnesWhichWaitUpToASecond) {
+  struct Frame {
+    double now;
+    std::vector<std::pair<std::string, int32_t>> sets;
+    int savesAfter;  // total saves once this frame ends
+  };
+  struct Case {
+    const char* what;
+    std::vector<Frame> frames;
+  };
+  const Case cases[] = {
+      {"a level reached is saved at the end of its frame",
+       {{0.0, {{"levelNumber", 2}}, 1}, {0.1, {}, 1}}},
+      {"coins arriving for 0.9 s are one save, a second after the first coin",
+       {{0.0, {{"coinCount", 1}}, 0},
+        {0.5, {{"coinCount", 2}}, 0},
+        {0.9, {{"coinCount", 3}}, 0},
+        {1.0, {}, 1},
+        {1.5, {}, 1}}},
+      {"a level reached carries the waiting coins with it",
+       {{0.0, {{"coinCount", 5}}, 0}, {0.2, {{"levelNumber", 3}}, 1}, {1.5, {}, 1}}},
+      {"the opponent waits for the next save of anything",
+       {{0.0, {{"OpponentRank", 7}}, 0},
+        {60.0, {}, 0},
+        {61.0, {{"coinCount", 1}}, 0},
+        {62.0, {}, 1}}},
+      {"setting the value a key holds saves nothing",
+       {{0.0, {{"levelNumber", 1}}, 0}, {0.1, {{"levelNumber", 1}}, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto owned = std::make_unique<MemoryPrefsBackend>(PrefMap{{"levelNumber", 1}});
+    MemoryPrefsBackend* backend = owned.get();
+    Prefs prefs(std::move(owned));
+    prefs.Coalesce("coinCount");
+    prefs.Coalesce("OpponentRank", std::numeric_limits<double>::infinity());
+    for (const Frame& f : c.frames) {
+      for (const auto& [key, value] : f.sets) prefs.SetInt(key, value);
+      prefs.FlushIfDue(f.now);
+      EXPECT_EQ(backend->SaveCount(), f.savesAfter) << "after the frame at " << f.now << " s";
+    }
+    prefs.Flush();  // closing: whatever waits is saved
+    EXPECT_FALSE(prefs.Dirty());
+    EXPECT_EQ(backend->Stored(), prefs.All());
+  }
+}
+
+TEST(PrefsWritePolicy, AFailingStoreIsTriedAgainAfterASecondNotEveryFrame) {
+  auto owned = std::make_unique<MemoryPrefsBackend>();
+  MemoryPrefsBackend* backend = owned.get();
+  Log log = QuietLog();
+  Prefs prefs(std::move(owned), &log);
+  backend->FailSavesWith("disk full");
+  prefs.SetInt("levelNumber", 2);
+  for (int frame = 0; frame < 30; ++frame) prefs.FlushIfDue(frame / 60.0);
+  EXPECT_EQ(log.Count("disk full"), 1);
+  backend->FailSavesWith("");
+  prefs.FlushIfDue(0.9);
+  EXPECT_EQ(backend->SaveCount(), 0) << "the retry waits a second after the failure";
+  prefs.FlushIfDue(1.0);
+  EXPECT_EQ(backend->SaveCount(), 1);
+  EXPECT_FALSE(prefs.Dirty());
+}
+
+TEST(PrefsFile, AValueOfTheWrongKindIsNamedInOneLineAndTheFileIsKeptAside) {
+  TempDir dir;
+  const std::string path = dir / "prefs.json";
+  const std::string original = R"({"AiName": 7, "coinCount": "500", "levelNumber": 4})";
+  WriteFile(path, original);
+  Log log = QuietLog();
+  Prefs prefs(std::make_unique<FilePrefsBackend>(path), &log);
+  ASSERT_TRUE(log.History().empty()) << "the file itself is well formed";
+
+  EXPECT_EQ(prefs.GetInt("coinCount"), 0);
+  EXPECT_EQ(prefs.GetInt("coinCount"), 0);
+  ASSERT_EQ(log.History().size(), 1u) << "one line per key, however often it is read";
+  const std::string& line = log.History()[0];
+  for (const std::string& part : {std::string("\"coinCount\""), std::string("\"500\""),
+                                  std::string("not a whole number"), path + ".damaged"})
+    EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
+  EXPECT_EQ(ReadFile(path + ".damaged"), original) << "the original value is kept";
+
+  EXPECT_EQ(prefs.GetString("AiName", "?"), "?");
+  ASSERT_EQ(log.History().size(), 2u);
+  EXPECT_NE(log.History()[1].find("\"AiName\""), std::string::npos) << log.History()[1];
+  EXPECT_FALSE(fs::exists(path + ".damaged.1")) << "one copy a run";
+  EXPECT_EQ(prefs.GetInt("levelNumber"), 4);
+
+  prefs.SetInt("coinCount", 3);  // the game goes on; the copy stays as it was
+  prefs.Flush();
+  EXPECT_EQ(ReadFile(path + ".damaged"), original);
+}
+
+TEST(PrefsFile, AFileBeyondTheSizeLimitIsSetAsideUnreadAndNamedWithTheLimit) {
+  TempDir dir;
+  const std::string path = dir / "prefs.json";
+  std::string big = "{\"coinCount\": 12, \"pad\": \"";
+  big += std::string(FilePrefsBackend::kMaxBytes, 'x');
+  big += "\"}";
+  WriteFile(path, big);
+  Log log = QuietLog();
+  Prefs prefs(std::make_unique<FilePrefsBackend>(path), &log);
+  EXPECT_TRUE(prefs.All().empty());
+  ASSERT_EQ(log.History().size(), 1u);
+  EXPECT_NE(log.History()[0].find("1 MiB limit"), std::string::npos) << log.History()[0];
+  EXPECT_NE(log.History()[0].find(path + ".damaged"), std::string::npos) << log.History()[0];
+  EXPECT_EQ(fs::file_size(path + ".damaged"), big.size());
+
+  // The game never writes a file it could not read back.
+  prefs.SetString("pad", std::string(FilePrefsBackend::kMaxBytes, 'y'));
+  prefs.Flush();
+  EXPECT_TRUE(prefs.Dirty());
+  EXPECT_EQ(log.Count("pass the 1 MiB limit"), 1);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(PrefsFile, ASymlinkedFileKeepsItsLinkAndTheFileItLeadsToIsWritten) {
+  const struct {
+    const char* what;
+    bool relative;
+    bool chain;
+  } cases[] = {{"absolute link", false, false},
+               {"relative link", true, false},
+               {"a link to a link", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    const std::string real = dir / "real/prefs.json";
+    WriteFile(real, R"({"coinCount": 4})");
+    std::string link = dir / "prefs.json";
+    fs::create_symlink(c.relative ? fs::path("real/prefs.json") : fs::path(real), link);
+    if (c.chain) {
+      const std::string outer = dir / "outer.json";
+      fs::create_symlink("prefs.json", outer);
+      link = outer;
+    }
+    Log log = QuietLog();
+    {
+      Prefs prefs(std::make_unique<FilePrefsBackend>(link), &log);
+      EXPECT_EQ(prefs.GetInt("coinCount"), 4);
+      prefs.SetInt("coinCount", 9);
+      prefs.Flush();
+    }
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link is kept";
+    EXPECT_NE(ReadFile(real).find("\"coinCount\":9"), std::string::npos) << ReadFile(real);
+    EXPECT_TRUE(log.History().empty());
+  }
+}
+
+TEST(PrefsFile, OneWriterAtATimeHoldsTheLockAndASecondIsToldWho) {
+  TempDir dir;
+  const std::string path = dir / "prefs.json";
+  WriteFile(path + ".tmp.abc123", "half a save of a writer that was killed");
+  std::string error;
+  {
+    FilePrefsBackend first(path);
+    ASSERT_TRUE(first.Lock(error)) << error;
+    EXPECT_FALSE(fs::exists(path + ".tmp.abc123")) << "a killed writer's leftovers go";
+
+    FilePrefsBackend second(path);
+    EXPECT_FALSE(second.Lock(error));
+    EXPECT_NE(error.find("in use by another copy of the game (process " +
+                         std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << error;
+    // The same file reached through a link is the same lock.
+    fs::create_symlink(path, dir / "link.json");
+    FilePrefsBackend throughLink(dir / "link.json");
+    EXPECT_FALSE(throughLink.Lock(error));
+  }
+  FilePrefsBackend later(path);
+  EXPECT_TRUE(later.Lock(error)) << "the lock ends with its holder: " << error;
 }
 
 }  // namespace

@@ -95,5 +95,44 @@ TEST(PrefsUnderSuddenDeath, AKilledWriterAlwaysLeavesTheOldOrTheNewCompleteFile)
   }
 }
 
+// Two writers on one file at once (the lock is what normally stops the second; here both
+// write): each save goes through a temporary file of the writer's own, so whatever moment
+// both are killed at, the file is one writer's complete save.
+TEST(ExtendedPrefsTwoWriters, TwoWritersKilledAtRandomLeaveOneCompleteSave) {
+  ScratchDir dir;
+  const std::string path = dir / "prefs.json";
+  Put(path, R"({"step": 0, "mirror": "#0", "coinCount": 0})");
+  std::mt19937 rng(54321);
+  std::uniform_int_distribution<int> pause(0, 3000);  // microseconds before the kills
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int32_t before = std::max<int32_t>(0, StoredStep(path));
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) SaveForever(path);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (StoredStep(path) <= before && std::chrono::steady_clock::now() < deadline) ::usleep(100);
+    ::usleep(static_cast<useconds_t>(pause(rng)));
+    for (pid_t child : children) ASSERT_EQ(::kill(child, SIGKILL), 0);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+
+    PrefMap values;
+    std::string problem;
+    ASSERT_TRUE(ParsePrefsJson(Slurp(path), values, problem)) << problem;
+    ASSERT_TRUE(std::holds_alternative<int32_t>(values["step"]));
+    const int32_t step = std::get<int32_t>(values["step"]);
+    EXPECT_EQ(MirroredStep(values), step) << "the file mixes two saves";
+    EXPECT_EQ(std::get<int32_t>(values["coinCount"]), step * 3);
+    EXPECT_GT(step, before);
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+  }
+}
+
 }  // namespace
 }  // namespace mp::reliability
