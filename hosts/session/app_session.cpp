@@ -75,8 +75,15 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
     if (options.prefsPath.empty()) {
       setup.prefs = std::make_unique<MemoryPrefsBackend>(std::move(start));
     } else {
-      FilePrefsBackend file(options.prefsPath);
-      if (!file.Save(start, error)) return false;
+      // The file is locked first: a replay never writes over a running game's file.
+      auto file = std::make_unique<FilePrefsBackend>(options.prefsPath);
+      std::string why;
+      if (!file->Lock(why)) {
+        error = "the game is already open: " + why + "; close it first";
+        return false;
+      }
+      if (!file->Save(start, error)) return false;
+      setup.prefs = std::move(file);
     }
   }
 
