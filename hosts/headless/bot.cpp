@@ -400,7 +400,11 @@ bool Bot::PlayLevel(BotLevelReport& report) {
     const int32_t number = TutorialShowing() ? wanted : PickNumber(wanted);
     if (StacksShown()) {
       if (!PlayStacksTurn(number)) return false;
-      if (!WaitFor("the painting", [this] { return MergedTotal() == 0 && MergedAtHome(); }))
+      // The last colour completes the picture and the stacks leave the screen.
+      if (!WaitFor("the painting", [this] {
+            return Shown(kMatchPanel) || Shown(kGameOver) || !StacksShown() ||
+                   (MergedTotal() == 0 && MergedAtHome());
+          }))
         return Fail("gave up waiting for " + waitingFor_);
       continue;
     }

@@ -60,6 +60,13 @@ void StacksLayout::Start() {
 }
 
 void StacksLayout::Update() {
+  if (tileMaker && tileMaker->paintedAllTiles) {
+    // The picture is complete: the row and the merged block leave the screen to the
+    // level's end (the result card comes up where they stood), as the grid slides away.
+    if (mergedBlock) mergedBlock->gameObject()->SetActive(false);
+    if (row) row->gameObject()->SetActive(false);
+    return;
+  }
   const Vec2 screen = engine().input().screenSize();
   const float fov = mainCamera ? mainCamera->fieldOfView : 0.0f;
   const Vec3 camera = mainCamera ? mainCamera->transform()->position() : Vec3(0.0f);

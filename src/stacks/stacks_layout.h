@@ -16,6 +16,9 @@
 // field of view or camera position differs from the last fit.
 // It never runs while the merged block is held or a painting from it is under way: the
 // merged block moves home only when it is at home anyway.
+//
+// Once the picture is complete (TileMaker::paintedAllTiles) the row and the merged block
+// are hidden: the level's end shows its result where they stood.
 #pragma once
 
 #include <vector>

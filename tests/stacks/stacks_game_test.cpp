@@ -169,7 +169,7 @@ TEST(StacksGame, ATotalPastEveryNumberGoesIntoTheBinAndTheNextTotalPaints) {
   EXPECT_EQ(game.board().paintingsStarted(), 1);
 }
 
-TEST(StacksGame, TheFirstLevelTeachesTheStacksAndRecordsItselfAsDone) {
+TEST(StacksGame, TheFirstLevelTeachesTheStacksRecordsItselfAsDoneAndTheStacksLeaveAtTheEnd) {
   StacksGame game(Vec2(1080.0f, 1920.0f), {{"blockStacks", 1}});
   ASSERT_TRUE(game.board().tutorialActivated);
   auto* tutorial = game.Find("Canvas/StacksTutorial")->GetComponent<StacksTutorial>();
@@ -200,6 +200,12 @@ TEST(StacksGame, TheFirstLevelTeachesTheStacksAndRecordsItselfAsDone) {
   ASSERT_GE(moves.size(), 4u);
   EXPECT_EQ(moves[0], M::TapStack);
   EXPECT_EQ(moves[1], M::DragToBoard);
+
+  // The picture is complete: the stacks leave the screen to the level's end.
+  game.StepSeconds(1.0);
+  EXPECT_TRUE(game.board().paintedAllTiles);
+  EXPECT_FALSE(game.Find("Stacks")->activeSelf());
+  EXPECT_FALSE(game.Find("MergedBlock")->activeSelf());
 
   // Level 0 comes round again as a plain level.
   game.engine.prefs().SetInt("selectedPattern", 0);

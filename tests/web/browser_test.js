@@ -1,7 +1,8 @@
 // The web build played in headless Chromium with touch events on a 390 x 844 phone (device
 // scale 3): the whole grid and board are on the screen, the tutorial's first buy and drop
 // paint the wanted region and pay coins, a two-finger pinch zooms the board and a double tap
-// fits it again, the page follows the phone turned sideways, and the coins survive a reload.
+// fits it again, the page follows the phone turned sideways, the coins survive a reload, and
+// the settings' mode button switches to the block stacks, whose stacks take taps.
 //   node browser_test.js URL ARTIFACT_DIR
 // URL serves build/web; the screenshots go to ARTIFACT_DIR. Exits 0 when every check
 // passed; prints one "check:" line per check and a closing "N passed, N failed" line.
@@ -324,6 +325,27 @@ async function main() {
           `game ${after.coinCount}, stored ${storedAfter && storedAfter.coinCount}, before ${coins}`);
     await frames(page, 10);
     await page.screenshot({path: path.join(artifacts, 'reloaded.png')});
+
+    // The settings' mode button: nothing is painted on this level yet, so it is laid out
+    // again in the block stacks at once, and the choice is kept in localStorage. A tap on
+    // the stack of fives lands a 5 on the merged block.
+    await tap(page, cdp, await pagePoint(page, 'Canvas/HUD/Settings/ModeGrid'));
+    const stacksShown = await waitFor('the block stacks', async () =>
+      field(await dump(page, 'Stacks'), 'AllStackHandler', 'stackHandlers') !== undefined,
+    10000).catch(() => false);
+    const storedMode = await storedPrefs(page);
+    check('the mode button switches to the block stacks and stores the choice',
+          stacksShown && storedMode && storedMode.blockStacks === 1,
+          `stored ${storedMode && storedMode.blockStacks}`);
+    const fives = await waitFor('the stacks to take taps', async () => {
+      await tap(page, cdp, await pagePoint(page, 'Stacks/Stack2'));
+      await frames(page, 40);
+      return field(await dump(page, 'MergedBlock'), 'BlockMergeHandler', 'blockNumber') > 0;
+    }, 15000).catch(() => false);
+    const total = field(await dump(page, 'MergedBlock'), 'BlockMergeHandler', 'blockNumber');
+    check('a tap on a stack sends its block onto the merged block', fives && total % 5 === 0,
+          `total ${total}`);
+    await page.screenshot({path: path.join(artifacts, 'stacks.png')});
     check('the first touch started Web Audio',
           logs.some((line) => line.includes('audio: Web Audio started')));
 
