@@ -1,5 +1,9 @@
 #include "scenes/game_scene.h"
 
+#include "board/wave_handler.h"
+#include "platform/canvas.h"
+#include "platform/tween.h"
+#include "platform/ui_image.h"
 #include "scenes/drawn_sprites.h"
 #include "scenes/scene_parts.h"
 #include "ui_fx/tween_animations.h"
@@ -33,7 +37,8 @@ constexpr Color kTileColor{0.90f, 0.90f, 0.92f, 1.0f};
 constexpr Color kTileColorDim{0.70f, 0.71f, 0.76f, 1.0f};
 constexpr Color kTileHighlight{1.0f, 0.92f, 0.64f, 1.0f};
 constexpr Color kLabelColor{0.23f, 0.24f, 0.30f, 1.0f};
-constexpr Color kBackground{0.96f, 0.93f, 0.88f, 1.0f};
+constexpr Color kBackground{0.96f, 0.93f, 0.88f, 1.0f};  // also the web page's (shell.html)
+constexpr float kLoaderFillSeconds = 1.5f;
 constexpr float kTileSize = 0.94f;  // a thin gap between neighbouring tiles
 
 // The camera: 20 units above the tiles (which stand at y = -0.5), a little towards the
@@ -290,8 +295,65 @@ void BuildEmoji(Scene& scene, Transform* canvas) {
 
 }  // namespace
 
+// The loader's look: a field of bright cubes rippling in the idle wave under the game's
+// name and a bar that fills while the loader waits for the SDK.
+void BuildLoaderLook(Scene& scene) {
+  GameObject* field = scene.CreateObject("LoaderCubes");
+  field->transform()->localPosition = Vec3(0.0f, -0.5f, kCameraPosition.z);
+  auto* wave = field->AddComponent<WaveHandler>();
+  wave->waveSpeed = 3.0f;
+  wave->waveHeight = 0.35f;
+  wave->waveRadius = 40.0f;
+  const Color colours[] = {{0.96f, 0.33f, 0.42f, 1.0f}, {0.30f, 0.70f, 0.98f, 1.0f},
+                           {1.0f, 0.82f, 0.22f, 1.0f},  {0.42f, 0.86f, 0.46f, 1.0f},
+                           {0.70f, 0.45f, 0.96f, 1.0f}, {1.0f, 0.56f, 0.22f, 1.0f}};
+  constexpr int kColumns = 13, kRows = 23;
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kColumns; ++x) {
+      GameObject* cube = scene.CreateObject("Cube", field->transform());
+      cube->transform()->localPosition =
+          Vec3((static_cast<float>(x) - (kColumns - 1) * 0.5f) * 1.1f, 0.0f,
+               (static_cast<float>(y) - (kRows - 1) * 0.5f) * 1.1f);
+      cube->transform()->localScale = Vec3(0.92f);
+      auto* body = cube->AddComponent<MeshRenderer>();
+      body->mesh = MeshKind::Cube;
+      const Color c = colours[(x * 7 + y * 3 + (x * y) % 5) % 6];
+      body->material.SetColor(Material::kColor, c);
+      body->material.SetColor(Material::kColorDim, Color{c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1.0f});
+      wave->cubes.push_back(cube);
+    }
+
+  GameObject* canvas = scene.CreateObject("LoaderCanvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>()->expand = true;
+  const Vec2 plateSize(820.0f, 260.0f);
+  GameObject* plate =
+      UiObject(scene, "Title", canvas->transform(), Vec2(0.5f), Vec2(0.0f, 160.0f), plateSize);
+  auto* plateImage = plate->AddComponent<UiImage>();
+  plateImage->sprite = DrawnPanel(plateSize, 80.0f);
+  plateImage->raycastTarget = false;
+  UiText(scene, "Name", plate->transform(), Vec2(0.5f), Vec2(0.0f, 6.0f), plateSize, 130.0f)->text =
+      "Merge Paint";
+  const Vec2 barSize(600.0f, 44.0f);
+  GameObject* track =
+      UiObject(scene, "Progress", canvas->transform(), Vec2(0.5f), Vec2(0.0f, -120.0f), barSize);
+  auto* trackImage = track->AddComponent<UiImage>();
+  trackImage->sprite = DrawnPanel(barSize, 22.0f);
+  trackImage->color = Color{0.22f, 0.18f, 0.3f, 0.35f};
+  trackImage->raycastTarget = false;
+  GameObject* fill = UiObject(scene, "Fill", track->transform(), Vec2(0.5f), Vec2(0.0f), barSize);
+  auto* fillImage = fill->AddComponent<UiImage>();
+  fillImage->sprite = DrawnPanel(barSize, 22.0f);
+  fillImage->color = Color{0.42f, 0.78f, 0.46f, 1.0f};
+  fillImage->type = UiImage::Type::Filled;
+  fillImage->fillAmount = 0.0f;
+  fillImage->raycastTarget = false;
+  tween::Float(&fillImage->fillAmount, fill, 1.0f, kLoaderFillSeconds);
+}
+
 void BuildLoaderScene(Scene& scene) {
   AddMainCamera(scene);
+  BuildLoaderLook(scene);
   scene.CreateObject("Loader")->AddComponent<LevelLoader>();
 }
 
