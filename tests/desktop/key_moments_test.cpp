@@ -95,10 +95,12 @@ TEST(ExtendedWindowShots, EveryKeyMomentOfAMatchShowsAPicture) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0' ";
   const std::string command =
-      env + "xvfb-run -a -s '-screen 0 1080x1920x24' '" + program.string() + "' --size " +
-      std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --seed 1 --prefs '" +
-      (dir / "prefs.json").string() + "' --content '" + std::string(MP_SOURCE_DIR) +
-      "/content' --script '" + script.string() + "' >'" + log.string() + "' 2>&1";
+      // --screenshot also ends the run after the script (the window would stay open).
+      env + "xvfb-run -a -s '-screen 0 1080x1920x24' '" + program.string() + "' --screenshot '" +
+      (dir / "last.png").string() + "' --size " + std::to_string(kWidth) + "x" +
+      std::to_string(kHeight) + " --seed 1 --prefs '" + (dir / "prefs.json").string() +
+      "' --content '" + std::string(MP_SOURCE_DIR) + "/content' --script '" + script.string() +
+      "' >'" + log.string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << ReadText(log);
 
   std::vector<Color32> previous;
