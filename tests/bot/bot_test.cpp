@@ -145,13 +145,19 @@ void ExpectTheStacksAtAFullMatch(size_t levels, const std::string& seed, int lev
   EXPECT_EQ(run.prefs["selectedPattern"], static_cast<int>((first + levels) % count));
 }
 
-// The twelve hand-drawn levels (the tutorial first) and the last one, a 32 x 32 picture of
-// 19 colours, in the block stacks.
-TEST(Bot, InTheBlockStacksPlaysTheHandDrawnLevelsAndTheLastAtAFullMatch) {
-  ExpectTheStacksAtAFullMatch(12, "1");
-  ExpectTheStacksAtAFullMatch(1, "1", static_cast<int>(ShippedLevelCount()) - 1);
+// The first level from a new install (the stacks tutorial) and a sample of the curve: the
+// middle level and the last, a 32 x 32 picture of 19 colours, in the block stacks.
+TEST(Bot, InTheBlockStacksPlaysTheTutorialAndASampleOfTheLevelsAtAFullMatch) {
+  const int count = static_cast<int>(ShippedLevelCount());
+  ExpectTheStacksAtAFullMatch(1, "1");
+  for (const int level : {count / 2, count - 1}) {
+    SCOPED_TRACE(level);
+    ExpectTheStacksAtAFullMatch(1, "1", level);
+  }
 }
 
+// Every shipped level in play order from the stacks tutorial on, and the twelve hand-drawn
+// ones with more seeds.
 TEST(ExtendedBot, InTheBlockStacksPlaysEveryShippedLevelAtAFullMatch) {
   ExpectTheStacksAtAFullMatch(ShippedLevelCount(), "1");
   for (const char* seed : {"2", "3", "4"}) {
