@@ -14,6 +14,9 @@ void ScreenLayout::Awake() {
     portraitAnchor_ = grid->anchorMin;
     portraitPosition_ = grid->anchoredPosition;
   }
+  followers_.clear();
+  for (RectTransform* rt : followGrid)
+    if (rt) followers_.push_back({rt, rt->anchorMin, rt->anchoredPosition});
 }
 
 void ScreenLayout::OnDestroy() {
@@ -43,6 +46,12 @@ void ScreenLayout::Place(Vec2 screen) {
     } else {
       grid->anchorMin = grid->anchorMax = portraitAnchor_;
       grid->anchoredPosition = portraitPosition_;
+    }
+    for (const Follower& f : followers_) {
+      const bool moves = landscape_ && f.anchor == portraitAnchor_;
+      f.rt->anchorMin = f.rt->anchorMax = moves ? grid->anchorMin : f.anchor;
+      f.rt->anchoredPosition =
+          moves ? f.position + (grid->anchoredPosition - portraitPosition_) : f.position;
     }
   }
   const float m = margin * Scale(screen);
@@ -74,8 +83,10 @@ Rect ScreenLayout::LevelEndRect() {
   const Vec2 screen = engine().input().screenSize();
   BoardRect();
   const float m = margin * Scale(screen);
-  // In portrait the level-end panels take the bottom of the screen (levelEndRoom).
-  const float bottom = landscape_ ? 0.0f : levelEndRoom * Scale(screen);
+  // Sideways, the level-end panels stand in the grid's column (they follow the grid), so
+  // the picture keeps the board's rectangle; upright they take the bottom (levelEndRoom).
+  if (landscape_) return boardRect_;
+  const float bottom = levelEndRoom * Scale(screen);
   Rect r{Vec2(m, bottom + m), Vec2(screen.x - m, TopBandBottom(screen) - m)};
   if (r.max.y < r.min.y) r.max.y = r.min.y;
   return r;
@@ -86,6 +97,7 @@ void ScreenLayout::VisitFields(FieldVisitor& v) {
   v.Ref("grid", grid);
   v.Ref("topBand", topBand);
   v.Ref("underBoard", underBoard);
+  v.Ref("followGrid", followGrid);
   v.Value("margin", margin);
   v.Value("landscapeEdgeGap", landscapeEdgeGap);
   v.Value("levelEndRoom", levelEndRoom);

@@ -37,9 +37,13 @@ class ScreenLayout : public ComponentOf<ScreenLayout> {
                                            // or to its right (landscape): the grid
   float margin = 24.0f;                    // canvas units around the board's rectangle
   // Canvas units above the bottom edge that the finished picture leaves to the level-end
-  // panels (the grown target number, the marks, the emoji, the result cards); portrait only.
+  // panels (the grown target number, the marks, the emoji, the result cards); portrait only:
+  // in landscape those panels follow the grid into its column (followGrid).
   float levelEndRoom = 0.0f;
   float landscapeEdgeGap = 30.0f;  // canvas units between the grid and the right edge
+  // Elements placed beside the grid (anchored as the grid is): in landscape they move with
+  // it, keeping their offset from it (the emoji beside the target number).
+  std::vector<RectTransform*> followGrid;
 
   static bool IsLandscape(Vec2 screen) { return screen.x > screen.y; }
 
@@ -47,8 +51,9 @@ class ScreenLayout : public ComponentOf<ScreenLayout> {
   // on the first); cheap otherwise. Returns the board's rectangle in screen pixels (origin
   // bottom-left); empty when the screen has no area.
   Rect BoardRect();
-  // The board's rectangle with the grid gone (the level's end): everything under the top
-  // band and, in portrait, above levelEndRoom, with the margin; screen pixels.
+  // The finished picture's rectangle (the level's end), screen pixels: in portrait, with the
+  // grid gone, everything under the top band and above levelEndRoom, with the margin; in
+  // landscape the board's rectangle (the level-end panels stand in the grid's column).
   Rect LevelEndRect();
   bool landscape() const { return landscape_; }
 
@@ -68,6 +73,11 @@ class ScreenLayout : public ComponentOf<ScreenLayout> {
   // The grid's placement as the scene built it (portrait).
   Vec2 portraitAnchor_{0.5f, 0.0f};
   Vec2 portraitPosition_{0.0f};
+  struct Follower {
+    RectTransform* rt;
+    Vec2 anchor, position;  // as the scene built it (portrait)
+  };
+  std::vector<Follower> followers_;
   Rect boardRect_;
 };
 

@@ -110,6 +110,10 @@ void AddLayoutAndBoardCamera(Scene& scene, const GameSceneParts& parts) {
     if (RectTransform* rt = rect(path)) layout->topBand.push_back(rt);
   for (const char* path : {"Canvas/MergeGrid", "Canvas/MergeGrid/TargetNumber"})
     if (RectTransform* rt = rect(path)) layout->underBoard.push_back(rt);
+  // Beside the grid: in landscape they move into its column with it.
+  for (const char* path : {"Canvas/Emoji/EmojiParent", "Canvas/HUD/LevelCompletePanel",
+                           "Canvas/HUD/GameOverPanel", "Canvas/HUD/MatchPanel"})
+    if (RectTransform* rt = rect(path)) layout->followGrid.push_back(rt);
 
   auto* view = parts.camera->gameObject()->AddComponent<BoardCamera>();
   view->camera = parts.camera;

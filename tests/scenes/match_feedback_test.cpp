@@ -202,8 +202,12 @@ Rect BoardOnScreen(GridGame& game) {
 }
 
 // The tutorial heart played to its end (as a new player's finger would), then the show.
-TEST(LevelEnd, TheMarkTheEmojiTheNumberAndTheCardsCoverNeitherThePictureNorEachOther) {
+class LevelEndShapes : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(LevelEndShapes, TheMarkTheEmojiTheNumberAndTheCardsCoverNeitherThePictureNorEachOther) {
   GridGame game(/*tutorialDone=*/false);
+  game.engine.input().SetScreenSize(GetParam());
+  game.Step();
   const Vec2 zone =
       ScreenRect(game.Find("Canvas/MergeGrid/Cells/MergeBack")->GetComponent<RectTransform>()).max -
       Vec2(12.0f);
@@ -253,6 +257,9 @@ TEST(LevelEnd, TheMarkTheEmojiTheNumberAndTheCardsCoverNeitherThePictureNorEachO
   EXPECT_GE(looks, 10);
   EXPECT_TRUE(game.Find("Canvas/HUD/LevelCompletePanel")->activeSelf());
 }
+
+INSTANTIATE_TEST_SUITE_P(PortraitAndLandscape, LevelEndShapes,
+                         ::testing::Values(Vec2(1080.0f, 1920.0f), Vec2(1920.0f, 1080.0f)));
 
 }  // namespace level_end
 
