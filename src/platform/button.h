@@ -29,7 +29,6 @@ class Button final : public ComponentOf<Button>, public IPointerHandler {
   // of a template button keep the same functions (captured pointers are not remapped).
   std::function<void()> onClick;
   void AddListener(std::function<void()> action) { listeners_.push_back(std::move(action)); }
-  void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
 
   Transition transition = Transition::ColorTint;

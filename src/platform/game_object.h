@@ -74,23 +74,6 @@ class GameObject {
       if (T* c = t->gameObject()->GetComponent<T>()) return c;
     return nullptr;
   }
-  // On this object or a descendant (depth first, children in order).
-  template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (T* c = GetComponent<T>()) return c;
-    for (const Transform* child : transform_.children())
-      if (T* c = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return c;
-    return nullptr;
-  }
-  template <class T>
-  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return;
-    for (Component* c : components_)
-      if (T* t = CastTo<T>(c)) out.push_back(t);
-    for (const Transform* child : transform_.children())
-      child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
-  }
 
   const ComponentList& components() const { return components_; }
   // "root/child/grandchild" from the scene root.

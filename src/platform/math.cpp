@@ -17,12 +17,6 @@ float Wrap360(float degrees) {
 
 }  // namespace
 
-Quat AngleAxis(float degrees, Vec3 axis) {
-  float len = glm::length(axis);
-  if (len <= 0.0f) return QuatIdentity();
-  return glm::angleAxis(degrees * kDeg2Rad, axis / len);
-}
-
 Quat EulerToQuat(Vec3 d) {
   Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
   Quat qy = glm::angleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));

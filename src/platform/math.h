@@ -23,8 +23,6 @@ inline Quat QuatIdentity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 Quat EulerToQuat(Vec3 degrees);
 // The inverse, with each angle in [0, 360).
 Vec3 QuatToEuler(Quat q);
-// Rotation of `degrees` about `axis` (axis need not be normalised; zero axis gives identity).
-Quat AngleAxis(float degrees, Vec3 axis);
 // Angle in degrees between two rotations, 0..180.
 float QuatAngle(Quat a, Quat b);
 

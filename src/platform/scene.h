@@ -64,16 +64,7 @@ class Scene {
   // Every object, in creation order (destroyed ones are gone after the frame's end).
   std::vector<GameObject*> AllObjects() const;
 
-  // First active-and-enabled component of a kind, or all of them, in creation order.
-  template <class T>
-  T* FindObjectOfType() const {
-    for (const auto& o : objects_) {
-      if (o->destroyed() || !o->activeInHierarchy()) continue;
-      for (const auto& c : o->components())
-        if (T* t = CastTo<T>(c); t && t->enabled()) return t;
-    }
-    return nullptr;
-  }
+  // Every active-and-enabled component of a kind, in creation order.
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
