@@ -11,6 +11,7 @@ GameObject::GameObject(Scene* scene, const std::string& n)
     : name(n), scene_(scene), transform_(this) {}
 
 GameObject::~GameObject() {
+  Transform::NoteStructureChange();
   for (Component* c : components_) delete c;
 }
 
@@ -19,6 +20,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool hasUpdate) {
   raw->gameObject_ = this;
   raw->hasUpdate_ = hasUpdate;
   components_.push_back(raw);
+  Transform::NoteStructureChange();
   if (hasUpdate) scene_->RegisterUpdate(raw);
   if (scene_->begun()) {
     raw->awoken_ = true;

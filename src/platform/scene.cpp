@@ -96,6 +96,7 @@ Scene::~Scene() {
   for (auto& o : objects_) {
     if (o->destroyed_) continue;
     o->destroyed_ = true;
+    Transform::NoteStructureChange();
     for (auto& c : o->components_)
       if (c->awoken_) c->OnDestroy();
   }
@@ -118,6 +119,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject* Scene::Link(GameObject* o, Transform* parent) {
+  Transform::NoteStructureChange();
   objects_.push_back(o);
   Transform* t = o->transform();
   t->parent_ = parent;
@@ -141,6 +143,7 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, Clone
   t->localScale = ot->localScale;
   map.Add(&original, copy);
   map.Add(ot, t);
+  Transform::NoteStructureChange();
   copy->components_.reserve(original.components_.size());
   for (Component* c : original.components_) {
     Component* raw = c->Clone().release();
@@ -209,6 +212,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Vec3 worldPosition, Q
 
 void Scene::DestroyRecursive(GameObject* o) {
   if (o->destroyed_) return;
+  Transform::NoteStructureChange();
   for (auto& c : o->components_) {
     if (c->enabledCalled_) {
       c->enabledCalled_ = false;
@@ -237,6 +241,7 @@ void Scene::Destroy(GameObject* object) {
 void Scene::FlushDestroyed() {
   if (!destroyedThisFrame_) return;
   destroyedThisFrame_ = false;
+  Transform::NoteStructureChange();
   // Detach destroyed subtrees from living parents (or the root list).
   for (auto& o : objects_) {
     if (!o->destroyed_) continue;

@@ -71,6 +71,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   assert((!parent || !parent->IsChildOf(this)) &&
          "Transform::SetParent: the new parent lies below this object");
   if (parent == parent_) return;
+  NoteStructureChange();
   Vec3 worldPos{0.0f};
   Quat worldRot = QuatIdentity();
   Vec3 worldScale{1.0f};
@@ -105,6 +106,7 @@ void Transform::SetSiblingIndex(int index) {
   auto& list = SiblingList();
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
+  NoteStructureChange();
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);

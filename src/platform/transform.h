@@ -3,6 +3,9 @@
 // parent chain on demand (no cache), so a change of a parent moves its children at once.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/inline_vector.h"
 #include "platform/math.h"
 
@@ -56,6 +59,11 @@ class Transform {
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
+  // Counts changes of the object structure of every scene: objects made, copied or destroyed,
+  // parents, sibling order, components added. A cache of a hierarchy walk (the UI layout)
+  // stays valid while the count is unchanged.
+  static uint64_t StructureVersion() { return structureVersion_.load(std::memory_order_relaxed); }
+  static void NoteStructureChange() { structureVersion_.fetch_add(1, std::memory_order_relaxed); }
   // Child found by name path relative to this transform ("holder/label"), or null.
   Transform* Find(const char* path) const;
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
@@ -68,6 +76,7 @@ class Transform {
   GameObject* gameObject_;
   Transform* parent_ = nullptr;
   TransformList children_;
+  inline static std::atomic<uint64_t> structureVersion_{0};
 };
 
 }  // namespace mp

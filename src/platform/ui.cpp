@@ -258,8 +258,123 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vec2 screenPoin
   return true;
 }
 
+namespace {
+
+// What the last full layout of a scene read, as the layout left it. A layout whose inputs all
+// equal these writes nothing new (RectSync::Apply is idempotent for an unchanged anchor
+// reference), so it is skipped. The fields are plain and written directly by the game (tweens,
+// drags), so the values are compared, not flagged; the structure (objects, parents, order,
+// components) is covered by Transform::StructureVersion.
+struct LaidElement {
+  const RectTransform* rt;
+  const Transform* t;
+  Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, local;
+};
+struct LaidCanvas {
+  const Canvas* canvas;
+  const Transform* t;
+  Vec2 referenceResolution;
+  float matchWidthOrHeight;
+  bool expand;
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale;
+};
+struct LayoutCache {
+  bool valid = false;
+  const Scene* scene = nullptr;
+  uint64_t structure = 0;
+  Vec2 screen{0.0f};
+  std::vector<const Canvas*> registered;
+  std::vector<LaidCanvas> canvases;
+  std::vector<LaidElement> elements;
+};
+LayoutCache& SharedLayoutCache() {
+  static LayoutCache cache;  // main thread only, like the scene
+  return cache;
+}
+
+LaidElement Snapshot(const RectTransform* rt, const Transform* t) {
+  return LaidElement{rt,
+                     t,
+                     rt->anchorMin,
+                     rt->anchorMax,
+                     rt->pivot,
+                     rt->anchoredPosition,
+                     rt->sizeDelta,
+                     XY(t->localPosition)};
+}
+bool Same(const LaidElement& a, const LaidElement& b) {
+  return a.anchorMin == b.anchorMin && a.anchorMax == b.anchorMax && a.pivot == b.pivot &&
+         a.anchoredPosition == b.anchoredPosition && a.sizeDelta == b.sizeDelta &&
+         a.local == b.local;
+}
+LaidCanvas Snapshot(const Canvas* c) {
+  const Transform* t = c->transform();
+  return LaidCanvas{c,
+                    t,
+                    c->referenceResolution,
+                    c->matchWidthOrHeight,
+                    c->expand,
+                    t->localPosition,
+                    t->localRotation,
+                    t->localScale};
+}
+bool Same(const LaidCanvas& a, const LaidCanvas& b) {
+  return a.referenceResolution == b.referenceResolution &&
+         a.matchWidthOrHeight == b.matchWidthOrHeight && a.expand == b.expand &&
+         a.localPosition == b.localPosition && a.localRotation == b.localRotation &&
+         a.localScale == b.localScale;
+}
+
+bool LayoutUnchanged(const LayoutCache& cache, const Scene& scene, Vec2 screen,
+                     const EventSystem* events) {
+  if (!cache.valid || cache.scene != &scene || cache.structure != Transform::StructureVersion() ||
+      cache.screen != screen)
+    return false;
+  static const std::vector<Canvas*> kNone;
+  const std::vector<Canvas*>& registered = events ? events->canvases() : kNone;
+  if (!std::equal(registered.begin(), registered.end(), cache.registered.begin(),
+                  cache.registered.end()))
+    return false;
+  for (const LaidCanvas& c : cache.canvases)
+    if (!Same(c, Snapshot(c.canvas))) return false;
+  for (const LaidElement& e : cache.elements)
+    if (!Same(e, Snapshot(e.rt, e.t))) return false;
+  return true;
+}
+
+}  // namespace
+
 void LayoutUi(Scene& scene) {
-  WalkUi(scene, true, true, [](GameObject*, const UiPlacement&, int) {});
+  LayoutCache& cache = SharedLayoutCache();
+  Vec2 screen = scene.engine().input().screenSize();
+  const EventSystem* events = EventSystem::Of(scene.engine());
+  if (LayoutUnchanged(cache, scene, screen, events)) return;
+  cache.valid = false;
+  cache.canvases.clear();
+  cache.elements.clear();
+  bool cacheable = true;
+  WalkUi(scene, true, true, [&](GameObject* o, const UiPlacement&, int) {
+    if (const RectTransform* rt = o->GetComponent<RectTransform>())
+      cache.elements.push_back(LaidElement{rt, o->transform(), {}, {}, {}, {}, {}, {}});
+    if (const Canvas* c = o->GetComponent<Canvas>(); c && !HasCanvasAbove(o->transform())) {
+      // A root canvas under a plain object is placed through its parent's world placement,
+      // which the snapshot does not cover: such a scene is laid out every time.
+      if (o->transform()->parent()) cacheable = false;
+      cache.canvases.push_back(LaidCanvas{c, o->transform(), {}, 0.0f, false, {}, {}, {}});
+    }
+  });
+  if (!cacheable) return;
+  // The values after the whole walk (each element's write touches only itself).
+  for (LaidElement& e : cache.elements) e = Snapshot(e.rt, e.t);
+  for (LaidCanvas& c : cache.canvases) c = Snapshot(c.canvas);
+  cache.registered.clear();
+  if (events) cache.registered.assign(events->canvases().begin(), events->canvases().end());
+  cache.scene = &scene;
+  cache.structure = Transform::StructureVersion();
+  cache.screen = screen;
+  cache.valid = true;
 }
 
 Canvas* CanvasOf(const GameObject* object) {

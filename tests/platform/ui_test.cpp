@@ -1,8 +1,10 @@
 // The UI layer: canvas scaling and layout, ray casts, pointer events, buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -185,6 +187,54 @@ TEST_F(UiLayout, AWorldPositionAndTheAnchoredPositionStayOnePlacement) {
   engine.Step(kDt);
   EXPECT_EQ(ScreenCenter(rt), Vec2(370, 630)) << "the anchored position moves it home";
   EXPECT_EQ(tile->transform()->position(), Vec3(370, 630, 0));
+}
+
+// An unchanged frame skips the layout; every kind of change after such frames is still laid
+// out: the element's world position (its pivot in pixels) follows where its placement puts it.
+TEST_F(UiLayout, EveryChangeAfterUnchangedFramesIsLaidOut) {
+  auto rt = [](Scene& s, const char* path) { return s.Find(path)->GetComponent<RectTransform>(); };
+  const std::pair<const char*, std::function<void(Scene&)>> cases[] = {
+      {"the parent's size", [&](Scene& s) { rt(s, "Canvas/Home")->sizeDelta = Vec2(500, 100); }},
+      {"the parent's pivot", [&](Scene& s) { rt(s, "Canvas/Home")->pivot = Vec2(0, 1); }},
+      {"the parent's anchors", [&](Scene& s) { rt(s, "Canvas/Home")->anchorMax = Vec2(1, 0.5f); }},
+      {"the anchored position",
+       [&](Scene& s) { rt(s, "Canvas/Home/Tile")->anchoredPosition = Vec2(-30, 40); }},
+      {"the element's anchors", [&](Scene& s) { rt(s, "Canvas/Home/Tile")->anchorMin = Vec2(0); }},
+      {"the screen size",
+       [&](Scene&) {
+         engine.input().SetScreenSize({1080, 1920});
+       }},
+      {"the canvas matching",
+       [&](Scene& s) { s.Find("Canvas")->GetComponent<Canvas>()->matchWidthOrHeight = 0; }},
+      {"a new parent",
+       [&](Scene& s) {
+         s.Find("Canvas/Home/Tile")
+             ->transform()
+             ->SetParent(s.Find("Canvas/Grid")->transform(), false);
+       }},
+  };
+  for (const auto& [change, apply] : cases) {
+    SCOPED_TRACE(change);
+    engine.input().SetScreenSize({540, 1200});  // not the reference shape: matching counts
+    Scene& s = Load([](Scene& sc) {
+      GameObject* canvas = AddCanvas(sc, "Canvas", 0);
+      GameObject* home = AddBox(sc, "Home", canvas, Vec2(-200, 0), Vec2(300));
+      auto* tile = AddBox(sc, "Tile", home, Vec2(10, 20), Vec2(80))->GetComponent<RectTransform>();
+      tile->anchorMin = tile->anchorMax = Vec2(1);  // the parent's top-right corner
+      AddBox(sc, "Grid", canvas, Vec2(200, 300), Vec2(200));
+    });
+    Transform* tile = s.Find("Canvas/Home/Tile")->transform();
+    engine.Step(kDt);
+    engine.Step(kDt);
+    Vec3 before = tile->position();
+    apply(s);
+    engine.Step(kDt);
+    UiPlacement p;
+    ASSERT_TRUE(ResolvePlacement(tile, p));
+    EXPECT_NE(tile->position(), before) << "every change here moves the element";
+    EXPECT_LT(glm::length(tile->position() - Vec3(p.pivotScreen, 0)), 1e-3f)
+        << "world position and placement agree (to rounding of the canvas scale)";
+  }
 }
 
 TEST_F(UiRaycast, HitsComeFrontMostFirstAcrossCanvasesAndWithinOne) {
