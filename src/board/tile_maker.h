@@ -173,7 +173,8 @@ class TileMaker : public ComponentOf<TileMaker> {
   int32_t paintingsStarted() const { return paintingsStarted_; }
   // This match's paintings so far, "wanted:painted" in hex per painting (the picture colour
   // of the region, the colour it took), space between. When the picture is complete it is
-  // stored as the preference "gallery/<elementName>": "<match %> <paintings>".
+  // stored as the preference "gallery/<elementName>": "<match %> <paintings>", and the day
+  // as "galleryDate/<elementName>": the host's date, else kNoCalendarDate.
   const std::string& paintingRecord() const { return paintingRecord_; }
 
   // matchTileCount / totalTileCount * 100 in single precision, truncated toward zero

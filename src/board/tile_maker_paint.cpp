@@ -367,9 +367,12 @@ Task TileMaker::CompletionWave() {
 
   OnLevelCompleteShowCaseTheArt();
   Prefs& prefs = engine().prefs();
-  if (selectedPattern >= 0 && static_cast<size_t>(selectedPattern) < levelDatas.size())
-    prefs.SetString("gallery/" + levelDatas[static_cast<size_t>(selectedPattern)].elementName,
-                    std::to_string(finalPercentage) + " " + paintingRecord_);
+  if (selectedPattern >= 0 && static_cast<size_t>(selectedPattern) < levelDatas.size()) {
+    const std::string& name = levelDatas[static_cast<size_t>(selectedPattern)].elementName;
+    prefs.SetString("gallery/" + name, std::to_string(finalPercentage) + " " + paintingRecord_);
+    const HostServices& services = engine().services();
+    prefs.SetString("galleryDate/" + name, services.today ? services.today() : kNoCalendarDate);
+  }
   prefs.SetInt(kLevelNumberKey, ClampLevelNumber(int64_t{prefs.GetInt(kLevelNumberKey, 0)} + 1));
   engine().sdk().ReportLevelCompleted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)) - 1);
 }

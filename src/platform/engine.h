@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/haptics.h"
+#include "platform/host_services.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -75,6 +76,8 @@ class Engine {
   // when that was 0, or the last Seed().
   uint64_t seed() const { return seed_; }
   Prefs& prefs() { return *prefs_; }
+  // What the host offers (the date, keeping files); empty until the host sets it.
+  HostServices& services() { return hostServices_; }
   PublisherSdk& sdk() { return sdk_; }
   Haptics& haptics() { return haptics_; }
 
@@ -115,6 +118,7 @@ class Engine {
   }
 
  private:
+  HostServices hostServices_;
   void LoadNow(int buildIndex);
   template <class T>
   static const void* ServiceKey() {

@@ -409,6 +409,7 @@ void BuildGameScene(Scene& scene, const GameContent& content, const std::string&
   BuildGridPart(parts);
   BuildStacksPart(parts);
   BuildRankingPart(parts);
+  BuildGalleryPart(parts);
   AddLayoutAndBoardCamera(scene, parts);
 }
 

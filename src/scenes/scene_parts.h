@@ -45,6 +45,8 @@ void BuildHudPart(GameSceneParts& parts);
 void BuildGridPart(GameSceneParts& parts);
 void BuildStacksPart(GameSceneParts& parts);
 void BuildRankingPart(GameSceneParts& parts);
+// The gallery (Canvas/Gallery) and its HUD button; after the hud part.
+void BuildGalleryPart(GameSceneParts& parts);
 
 // Small helpers for UI objects (canvas units; anchors and pivot 0..1).
 GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 position,

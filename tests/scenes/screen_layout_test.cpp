@@ -111,7 +111,8 @@ bool Checked(const std::string& path) {
   };
   return under("Canvas/MergeGrid/Cells/") || under("Canvas/MergeGrid/BuyButtons/") ||
          under("Canvas/HUD/Settings/") || path == "Canvas/MergeGrid/TargetNumber" ||
-         path == "Canvas/HUD/Coins" || path == "Canvas/Ranking/OpponentInfo/Panel" ||
+         path == "Canvas/HUD/Coins" || path == "Canvas/HUD/GalleryButton" ||
+         path == "Canvas/Ranking/OpponentInfo/Panel" ||
          path == "Canvas/HUD/GuidePanel/GuideImage" || path == "Canvas/HUD/GuidePanel/GuideName";
 }
 
@@ -133,9 +134,9 @@ TEST(ScreenLayout, EveryShapeShowsTheHudTheGridAndTheBoardWholeAndApart) {
       for (const auto& [path, rect] : layout["ui"].items())
         if (Checked(path)) elements.emplace_back(path, ToBox(rect));
       // 9 cells (the bin and the equip cell among them), 3 buy buttons, 3 shown setting
-      // buttons (mode, sound, vibration), the target number, the counter, the opponent
-      // panel, the guide's two.
-      ASSERT_EQ(elements.size(), 20u) << layout["ui"].dump();
+      // buttons (mode, sound, vibration), the gallery button, the target number, the
+      // counter, the opponent panel, the guide's two.
+      ASSERT_EQ(elements.size(), 21u) << layout["ui"].dump();
       for (size_t i = 0; i < elements.size(); ++i) {
         const auto& [path, box] = elements[i];
         EXPECT_TRUE(Inside(box, screen.x, screen.y)) << path << " leaves the screen";

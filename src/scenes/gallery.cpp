@@ -1,0 +1,212 @@
+#include "scenes/gallery.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "board/tile_maker.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/prefs.h"
+#include "platform/ui_image.h"
+#include "platform/visuals.h"
+#include "scenes/picture_export.h"
+
+namespace mp {
+
+namespace {
+
+constexpr Color32 kSilhouette{96, 96, 110, 255};
+
+int32_t LevelCount() {
+  return TileMaker::instance ? static_cast<int32_t>(TileMaker::instance->levelDatas.size()) : 0;
+}
+
+const LevelData* LevelAt(int32_t index) {
+  if (index < 0 || index >= LevelCount()) return nullptr;
+  return &TileMaker::instance->levelDatas[static_cast<size_t>(index)];
+}
+
+Color32 SpaceOf() {
+  return TileMaker::instance ? ToColor32(TileMaker::instance->SpaceColor) : Color32{};
+}
+
+// The level's shape in one flat colour, its background transparent.
+std::shared_ptr<const Image> Silhouette(const Image& picture, Color32 space) {
+  auto out = std::make_shared<Image>(picture.width(), picture.height(), Color32{0, 0, 0, 0});
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const Color32 c = picture.GetPixel32(x, y);
+      if (!(c.r == space.r && c.g == space.g && c.b == space.b)) out->SetPixel32(x, y, kSilhouette);
+    }
+  return out;
+}
+
+// A file name from the level's label: letters, digits, '-' and '_' kept, anything else '_'.
+std::string FileStem(const std::string& label) {
+  std::string out;
+  for (char c : label) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_';
+    out += plain ? c : '_';
+  }
+  return out.empty() ? std::string("picture") : out;
+}
+
+}  // namespace
+
+bool ReadGalleryRecord(const Prefs& prefs, const std::string& elementName, GalleryRecord& out) {
+  const std::string record = prefs.GetString("gallery/" + elementName);
+  const size_t space = record.find(' ');
+  const std::string percent = record.substr(0, space);
+  if (percent.empty() || percent.size() > 3 ||
+      percent.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  out.matchPercent = std::atoi(percent.c_str());
+  if (out.matchPercent > 100) return false;
+  out.paintings = space == std::string::npos ? std::string() : record.substr(space + 1);
+  std::vector<Painting> parsed;
+  if (!out.paintings.empty() && !ParsePaintings(out.paintings, parsed)) return false;
+  out.date = prefs.GetString("galleryDate/" + elementName);
+  return true;
+}
+
+void Gallery::Awake() { instance = this; }
+
+void Gallery::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Gallery::Open() {
+  if (!panel) return;
+  panel->SetActive(true);
+  CloseLarge();
+  ShowPage(0);
+}
+
+void Gallery::Close() {
+  CloseLarge();
+  if (panel) panel->SetActive(false);
+}
+
+void Gallery::ShowPage(int32_t page) {
+  const int32_t count = LevelCount();
+  const int32_t pages = std::max<int32_t>(1, (count + kPageSize - 1) / kPageSize);
+  page_ = std::clamp<int32_t>(page, 0, pages - 1);
+  if (pageText) pageText->text = std::to_string(page_ + 1) + " / " + std::to_string(pages);
+  thumbnailsShown_ = 0;
+  finishedShown_ = 0;
+  const Color32 space = SpaceOf();
+  Prefs& prefs = engine().prefs();
+  for (size_t slot = 0; slot < thumbs.size(); ++slot) {
+    GameObject* thumb = thumbs[slot];
+    if (!thumb) continue;
+    const LevelData* level = LevelAt(page_ * kPageSize + static_cast<int32_t>(slot));
+    thumb->SetActive(level != nullptr && level->levelPatterns != nullptr);
+    if (!thumb->activeSelf()) continue;
+    ++thumbnailsShown_;
+    auto* image = thumb->GetComponent<UiImage>();
+    Text* caption = thumb->transform()->childCount() > 0
+                        ? thumb->transform()->GetChild(0)->gameObject()->GetComponent<Text>()
+                        : nullptr;
+    GalleryRecord record;
+    const bool finished = ReadGalleryRecord(prefs, level->elementName, record);
+    std::vector<Painting> paintings;
+    if (finished) ParsePaintings(record.paintings, paintings);
+    if (image) {
+      UiSprite sprite;
+      if (finished) {
+        sprite.name = "gallery/" + level->elementName;
+        sprite.picture =
+            std::make_shared<Image>(PaintedPicture(*level->levelPatterns, space, paintings, 1));
+      } else {
+        sprite.name = "locked/" + level->elementName;
+        sprite.picture = Silhouette(*level->levelPatterns, space);
+      }
+      image->sprite = sprite;
+    }
+    if (caption)
+      caption->text =
+          finished ? std::to_string(record.matchPercent) + "% " + record.date : "Locked";
+    if (finished) ++finishedShown_;
+  }
+}
+
+void Gallery::ShowLarge(int32_t slot) {
+  const int32_t index = page_ * kPageSize + slot;
+  const LevelData* level = LevelAt(index);
+  GalleryRecord record;
+  if (slot < 0 || slot >= kPageSize || !level || !level->levelPatterns ||
+      !ReadGalleryRecord(engine().prefs(), level->elementName, record))
+    return;
+  std::vector<Painting> paintings;
+  ParsePaintings(record.paintings, paintings);
+  largeLevel_ = index;
+  if (largeImage) {
+    UiSprite sprite;
+    sprite.name = "gallery/" + level->elementName;
+    sprite.picture = std::make_shared<Image>(PaintedPicture(
+        *level->levelPatterns, SpaceOf(), paintings, KeepsakeScale(*level->levelPatterns)));
+    largeImage->sprite = sprite;
+  }
+  if (largeCaption)
+    largeCaption->text = (level->guideName.empty() ? level->elementName : level->guideName) + ": " +
+                         std::to_string(record.matchPercent) + "% " + record.date;
+  if (savedText) savedText->text.clear();
+  if (large) large->SetActive(true);
+}
+
+void Gallery::CloseLarge() {
+  largeLevel_ = -1;
+  if (large) large->SetActive(false);
+}
+
+void Gallery::SaveShown(bool gif) {
+  if (largeLevel_ < 0) return;
+  std::string where;
+  const bool saved = SaveLevel(largeLevel_, gif, where);
+  if (savedText) savedText->text = saved ? "Saved to " + where : "Not saved: " + where;
+}
+
+bool Gallery::SaveLevel(int32_t levelIndex, bool gif, std::string& shownWhere) {
+  const LevelData* level = LevelAt(levelIndex);
+  GalleryRecord record;
+  if (!level || !level->levelPatterns ||
+      !ReadGalleryRecord(engine().prefs(), level->elementName, record)) {
+    shownWhere = "the picture is not finished";
+    return false;
+  }
+  const HostServices& services = engine().services();
+  if (!services.saveBytes) {
+    shownWhere = "this device cannot keep files";
+    return false;
+  }
+  std::vector<Painting> paintings;
+  ParsePaintings(record.paintings, paintings);
+  const std::vector<uint8_t> bytes = gif ? KeepsakeGif(*level->levelPatterns, SpaceOf(), paintings)
+                                         : KeepsakePng(*level->levelPatterns, SpaceOf(), paintings);
+  if (bytes.empty()) {
+    shownWhere = "the picture could not be encoded";
+    return false;
+  }
+  const std::string name = FileStem(level->elementName) + (gif ? "-timelapse.gif" : ".png");
+  return services.saveBytes(name, bytes, shownWhere);
+}
+
+void Gallery::VisitFields(FieldVisitor& v) {
+  v.Ref("panel", panel);
+  v.Ref("thumbs", thumbs);
+  v.Ref("pageText", pageText);
+  v.Ref("large", large);
+  v.Ref("largeImage", largeImage);
+  v.Ref("largeCaption", largeCaption);
+  v.Ref("savedText", savedText);
+  v.Value("page", page_);
+  v.Value("thumbnailsShown", thumbnailsShown_);
+  v.Value("finishedShown", finishedShown_);
+  v.Value("largeLevel", largeLevel_);
+}
+
+}  // namespace mp
