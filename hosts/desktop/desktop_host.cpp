@@ -104,6 +104,8 @@ class DesktopSession : public HostIo {
     // GL once the content is found, then the scenes.
     AppSession::Setup setup;
     setup.exeDir = ExecutableDir();
+    setup.calendar = true;
+    setup.keepPictures = true;
     setup.onSceneLoaded = [this](Scene&) { renderer_.OnSceneLoaded(); };
     setup.prepare = [this](Engine& engine, const std::string& contentDir) {
       DesktopWindow::Settings settings;

@@ -162,6 +162,7 @@ int Run(const HeadlessOptions& o, std::istream& in, std::ostream& out, std::ostr
   };
   setup.screen = o.screen;
   setup.exeDir = ExecutableDir();
+  setup.keepPictures = true;
   if (!session.Start(o, std::move(setup), error)) {
     out.flush();
     err << "mergepaint: " << error << std::endl;

@@ -9,6 +9,7 @@
 
 #include "content_places.h"
 #include "flow/play_mode.h"
+#include "pictures_folder.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
 #include "platform/file.h"
@@ -125,6 +126,8 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
     });
   }
   engine.input().SetScreenSize(setup.screen);
+  if (setup.keepPictures) engine.services().saveBytes = SaveToPictures;
+  if (setup.calendar) engine.services().today = LocalDate;
   if (lockedOut) return false;
   if (options.noSave) engine.log().Write("preferences: --no-save, nothing is written");
   if (options.mode) StorePlayMode(engine.prefs(), *options.mode);  // before the first scene

@@ -51,6 +51,12 @@ class AppSession {
     Log::Sink logSink;                    // null: standard output, flushed every line
     Vec2 screen{1080.0f, 1920.0f};        // the screen size until the first frame
     std::string exeDir;                   // where to look for content beside the program
+    // The records of finished pictures are dated from the local calendar; false (the
+    // headless host) dates them kNoCalendarDate, so runs and replays repeat exactly.
+    bool calendar = false;
+    // The pictures the player saves go to the pictures folder (SaveToPictures,
+    // pictures_folder.h); false: the host offers no place to keep them.
+    bool keepPictures = false;
     std::function<void(Scene&)> onSceneLoaded;
     // Once the content folder is known, before the scenes load (a window and renderer are
     // set up here); false stops Start (the hook has logged why).
