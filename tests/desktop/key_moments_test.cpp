@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "tests/desktop/window_process.h"
 
 namespace mp {
 namespace {
@@ -24,22 +25,9 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 540, kHeight = 960;  // screen points are half the reference's
 
-[[maybe_unused]] fs::path ProgramPath() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path() / "mergepaint";
-}
-
-[[maybe_unused]] bool HaveCommand(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-[[maybe_unused]] std::string ReadText(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using window_test::HaveCommand;
+using window_test::ProgramPath;
+using window_test::ReadText;
 
 // The tutorial level played by window points (tests/driver/match.txt at half scale), with
 // a screenshot at each moment.

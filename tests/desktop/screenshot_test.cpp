@@ -15,6 +15,7 @@
 #include "platform/image.h"
 #include "platform/visuals.h"
 #include "scenes/scenes.h"
+#include "tests/desktop/window_process.h"
 
 namespace mp {
 namespace {
@@ -26,22 +27,9 @@ constexpr uint64_t kSeed = 7;
 constexpr int kFrames = 300;  // 5 s at the fixed 1/60 s the screenshot run uses
 constexpr const char* kKnownTile = "Board/Tiles/Tile(3,0)";
 
-[[maybe_unused]] fs::path ProgramPath() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path() / "mergepaint";
-}
-
-[[maybe_unused]] bool HaveCommand(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-[[maybe_unused]] std::string ReadText(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using window_test::HaveCommand;
+using window_test::ProgramPath;
+using window_test::ReadText;
 
 // A point on the face of `tile` that looks at the camera, `u`, `v` in -0.5..0.5 across it.
 [[maybe_unused]] Vec3 FacePoint(const Transform& tile, const Camera& camera, float u, float v) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/prefs.h"
+#include "tests/desktop/window_process.h"
 
 namespace mp {
 namespace {
@@ -28,22 +29,9 @@ constexpr int kWidth = 540, kHeight = 960;
 constexpr int kPlaySeconds = 150;
 constexpr int kAttempts = 2;  // a run lost to a slow machine is tried once more
 
-[[maybe_unused]] fs::path ProgramPath() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path() / "mergepaint";
-}
-
-[[maybe_unused]] bool HaveCommand(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-[[maybe_unused]] std::string ReadText(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using window_test::HaveCommand;
+using window_test::ProgramPath;
+using window_test::ReadText;
 
 // A point the game knows in its 1080 x 1920 reference screen (docs/scene.md: origin at the
 // bottom-left) as an X11 window point at 540 x 960 (origin at the top-left).
