@@ -139,7 +139,7 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
     error.clear();
     return false;
   }
-  if (!options.recordPath.empty()) {
+  if (!options.recordPath.empty() || (setup.keepRecording && options.replayPath.empty())) {
     // What the run starts from: the seed, the content, the preferences before any scene.
     Recording start;
     start.seed = engine.seed();
@@ -195,8 +195,12 @@ void AppSession::SoundAndDraw(HostIo& io) {
 
 bool AppSession::replayDone() const { return replayer_ && replayer_->done(); }
 
+std::string AppSession::RecordingText() const {
+  return recorder_ ? recorder_->Text() : std::string();
+}
+
 bool AppSession::Finish(std::string& error) {
-  if (!recorder_) return true;
+  if (!recorder_ || recordPath_.empty()) return true;
   const int64_t frames = engine_->time().frameCount;
   const bool ok = recorder_->Finish(recordPath_, error);
   recorder_.reset();

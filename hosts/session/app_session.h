@@ -57,6 +57,9 @@ class AppSession {
     // The pictures the player saves go to the pictures folder (SaveToPictures,
     // pictures_folder.h); false: the host offers no place to keep them.
     bool keepPictures = false;
+    // The run is recorded in memory from its first frame, without --record (the browser
+    // hands it over as a download): recorder() and RecordingText() have it.
+    bool keepRecording = false;
     std::function<void(Scene&)> onSceneLoaded;
     // Once the content folder is known, before the scenes load (a window and renderer are
     // set up here); false stops Start (the hook has logged why).
@@ -85,10 +88,15 @@ class AppSession {
   // A replay (--replay) has stepped its last recorded frame; always false without one.
   bool replayDone() const;
   bool replaying() const { return replayer_ != nullptr; }
-  // The run's recorder (--record), else null: a script tells it the preferences it sets.
+  // The run's recorder (--record or Setup::keepRecording), else null: a script tells it the
+  // preferences it sets.
   Recorder* recorder() { return recorder_.get(); }
+  // The recording of the frames stepped so far (the --record format); empty without a
+  // recorder.
+  std::string RecordingText() const;
   // Ends the run's recording (--record): writes the file and logs "Recorded N frames to
-  // FILE". False with `error` when it cannot be written; true without --record.
+  // FILE". False with `error` when it cannot be written; true without --record (a
+  // recording kept in memory stays).
   bool Finish(std::string& error);
 
   // The step for a frame that took `elapsedSeconds` of real time: cut to kMaxFrameTime;

@@ -100,6 +100,8 @@ std::string RecordingToText(const Recording& r) {
   text += "seed " + std::to_string(r.seed) + "\n";
   text += "content " + r.content + "\n";
   text += "prefs " + r.prefs + "\n";
+  for (const Recording::Day& day : r.days)
+    text += "today " + std::to_string(day.frame) + " " + day.date + "\n";
   size_t set = 0;
   auto setsUpTo = [&](int64_t frame) {
     for (; set < r.prefSets.size() && r.prefSets[set].frame <= frame; ++set)
@@ -231,6 +233,18 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
       std::getline(in, json);
       if (!ParsePrefsJson(json, set.values, problem2)) return fail("preferences: " + problem2);
       r.prefSets.push_back(std::move(set));
+    } else if (key == "today") {
+      std::string word;
+      Recording::Day day;
+      in >> word >> day.date;
+      if (!ReadInteger(word, day.frame)) return fail("a today line needs a frame number");
+      if (!r.days.empty() && day.frame < r.days.back().frame)
+        return fail("today " + word + " comes after today " + std::to_string(r.days.back().frame));
+      const bool dateShape = day.date.size() == 10 && day.date[4] == '-' && day.date[7] == '-' &&
+                             std::all_of(day.date.begin(), day.date.end(),
+                                         [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+      if (!dateShape) return fail("a today line needs a YYYY-MM-DD date");
+      r.days.push_back(std::move(day));
     } else if (key == "end") {
       std::string word;
       in >> word;
@@ -290,9 +304,22 @@ Recorder::Recorder(Engine& engine, Recording start)
       recording_.frames.push_back(f);
     recording_.endFrame = f.frame;
   });
+  // The calendar is read through the recorder, which notes every new date it gives.
+  HostServices& services = engine_.services();
+  calendar_ = std::move(services.today);
+  if (calendar_)
+    services.today = [this] {
+      std::string date = calendar_();
+      if (recording_.days.empty() || recording_.days.back().date != date)
+        recording_.days.push_back({engine_.time().frameCount, date});
+      return date;
+    };
 }
 
-Recorder::~Recorder() { engine_.SetInputHook(nullptr); }
+Recorder::~Recorder() {
+  engine_.SetInputHook(nullptr);
+  engine_.services().today = std::move(calendar_);  // the host's calendar again
+}
 
 void Recorder::NotePref(const std::string& key, const PrefValue& value) {
   const int64_t frame = engine_.time().frameCount + 1;
@@ -341,9 +368,22 @@ Replayer::Replayer(Engine& engine, Recording recording)
     input.SetScreenSize(current_.screen);
     input.SetRaw(current_.input);
   });
+  HostServices& services = engine_.services();
+  calendar_ = std::move(services.today);
+  if (!recording_.days.empty())
+    services.today = [this] {
+      const int64_t frame = engine_.time().frameCount;
+      const Recording::Day* day = &recording_.days.front();  // an earlier call: the first
+      for (const Recording::Day& d : recording_.days)
+        if (d.frame <= frame) day = &d;
+      return day->date;
+    };
 }
 
-Replayer::~Replayer() { engine_.SetInputHook(nullptr); }
+Replayer::~Replayer() {
+  engine_.SetInputHook(nullptr);
+  engine_.services().today = std::move(calendar_);
+}
 
 bool Replayer::done() const { return engine_.time().frameCount >= recording_.endFrame; }
 

@@ -10,6 +10,7 @@
 //   seed 42
 //   content 1f2e3d4c5b6a7988
 //   prefs {"tutorial":1}
+//   today 0 2026-12-25
 //   frame 1 dt 0.0166666675 screen 1080 1920
 //   frame 40 pointer 540 300 1
 //   set 41 {"tutorial":1}
@@ -17,10 +18,13 @@
 //   check 0123456789abcdef
 // A frame line names the fields that changed since the frame before: `dt S`, `screen W H`,
 // `pointer X Y HELD`, `second X Y HELD`, `wheel STEPS`, `zoom FACTOR`, `zoomat X Y`. A set
-// line holds preferences a script set from outside the game before that frame.
+// line holds preferences a script set from outside the game before that frame. A today line
+// holds the date the host's calendar gave the game from that frame on (frame 0: while the
+// first scene was built); a run without a calendar (the headless host) has none.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,12 @@ struct Recording {
     PrefMap values;
   };
   std::vector<PrefSet> prefSets;
+  // The host's dates as the game read them: each from its frame on, in frame order.
+  struct Day {
+    int64_t frame = 0;
+    std::string date;  // "YYYY-MM-DD"
+  };
+  std::vector<Day> days;
   int64_t endFrame = 0;  // the last frame the run stepped
 };
 
@@ -69,8 +79,10 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
 // False with `error` when a file cannot be read.
 bool ContentIdentity(const std::string& contentDir, std::string& identity, std::string& error);
 
-// Records an engine's input from the next Step on. Keeps the frames in memory; Finish
-// writes the file (beside it first, then renamed over it).
+// Records an engine's input from the next Step on, and the dates the host's calendar
+// (HostServices::today, set before the recorder is made) gives the game. Keeps the frames
+// in memory; Text is the recording so far, Finish writes the file (beside it first, then
+// renamed over it).
 class Recorder {
  public:
   Recorder(Engine& engine, Recording start);
@@ -79,15 +91,19 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
   // A preference set from outside the game (a script's `pref`) before the next frame.
   void NotePref(const std::string& key, const PrefValue& value);
+  // The file's text for the frames stepped so far.
+  std::string Text() const { return RecordingToText(recording_); }
   bool Finish(const std::string& path, std::string& error);
 
  private:
   Engine& engine_;
   Recording recording_;
+  std::function<std::string()> calendar_;  // the host's, read through the recorder
 };
 
 // Feeds an engine a recording's input, frame by frame, from the next Step on (the engine
-// must not have stepped yet). Past the end it holds the last input.
+// must not have stepped yet), and gives the game the recorded dates instead of the host's
+// calendar (none when the recorded run had none). Past the end it holds the last input.
 class Replayer {
  public:
   Replayer(Engine& engine, Recording recording);
@@ -101,6 +117,7 @@ class Replayer {
  private:
   Engine& engine_;
   Recording recording_;
+  std::function<std::string()> calendar_;  // the host's, given back at the end
   size_t next_ = 0;
   size_t nextSet_ = 0;
   RecordedFrame current_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "platform/engine.h"
 
 namespace mp {
 namespace {
@@ -45,6 +46,7 @@ Recording Sample() {
   pinch.input.zoomAt = {3.0f, 4.0f};
   r.frames = {first, press, pinch};
   r.prefSets = {{1, {{"tutorial", 1}}}, {41, {{"AiName", std::string("Mia Rose")}}}};
+  r.days = {{0, "2026-12-24"}, {60, "2026-12-25"}};
   r.endFrame = 90;
   return r;
 }
@@ -76,6 +78,9 @@ TEST(RecordingFile, EveryInputComesBackExactly) {
   ASSERT_EQ(back.prefSets.size(), 2u);
   EXPECT_EQ(back.prefSets[1].frame, 41);
   EXPECT_EQ(back.prefSets[1].values, r.prefSets[1].values);
+  ASSERT_EQ(back.days.size(), 2u);
+  EXPECT_EQ(back.days[1].frame, 60);
+  EXPECT_EQ(back.days[1].date, "2026-12-25");
   // Only what changed is written: the press names the pointer alone.
   EXPECT_NE(RecordingToText(r).find("\nframe 40 pointer 540.25 0.100000001 1\n"), std::string::npos)
       << RecordingToText(r);
@@ -91,6 +96,10 @@ TEST(RecordingFile, DamageAndUnknownVersionsAreRefusedWithTheReason) {
   withoutEnd.erase(withoutEnd.find("end 90\n"));
   std::string reordered = body;
   reordered.replace(reordered.find("frame 41"), 8, "frame 39");
+  auto beforeEnd = [&body](const std::string& line) {
+    std::string b = body;
+    return b.insert(b.find("end 90\n"), line);
+  };
   const struct {
     const char* what;
     std::string text;
@@ -104,6 +113,9 @@ TEST(RecordingFile, DamageAndUnknownVersionsAreRefusedWithTheReason) {
       {"an unknown field", signedText(body + "frame 95 jump 1\n"), "line"},
       {"frames out of order", signedText(reordered), "comes after frame 40"},
       {"no end line", signedText(withoutEnd), "no end line"},
+      {"a date that is not one", signedText(beforeEnd("today 70 yesterday\n")), "YYYY-MM-DD"},
+      {"dates out of order", signedText(beforeEnd("today 10 2026-12-26\n")),
+       "comes after today 60"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +124,50 @@ TEST(RecordingFile, DamageAndUnknownVersionsAreRefusedWithTheReason) {
     EXPECT_FALSE(ParseRecording(c.text, r, problem));
     EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
   }
+}
+
+// The game reads the host's calendar through a recorder, which notes each new date with the
+// frame it was read in; a replay gives the game those dates, whatever the day it runs, and
+// gives the host its calendar back when it ends.
+TEST(RecordingDates, AReplayReadsTheRecordedDatesFrameByFrame) {
+  std::string hostDay = "2026-12-24";
+  Recording recorded;
+  {
+    Engine engine;
+    engine.services().today = [&hostDay] { return hostDay; };
+    Recording start;
+    start.content = "0123456789abcdef";
+    Recorder recorder(engine, start);
+    EXPECT_EQ(engine.services().today(), "2026-12-24");  // while the first scene is built
+    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
+    hostDay = "2026-12-25";  // midnight passes
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(engine.services().today(), "2026-12-25");
+    EXPECT_EQ(engine.services().today(), "2026-12-25");
+    std::string problem;
+    ASSERT_TRUE(ParseRecording(recorder.Text(), recorded, problem)) << problem;
+  }
+  ASSERT_EQ(recorded.days.size(), 2u) << "one line per new date";
+  EXPECT_EQ(recorded.days[0].frame, 0);
+  EXPECT_EQ(recorded.days[1].frame, 4);
+  EXPECT_EQ(recorded.endFrame, 4);
+
+  Engine engine;
+  engine.services().today = [] { return std::string("1999-01-01"); };
+  {
+    Replayer replayer(engine, recorded);
+    EXPECT_EQ(engine.services().today(), "2026-12-24");
+    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(engine.services().today(), "2026-12-24");
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(engine.services().today(), "2026-12-25");
+  }
+  EXPECT_EQ(engine.services().today(), "1999-01-01");
+
+  // A run recorded without a calendar replays without one.
+  recorded.days.clear();
+  Replayer replayer(engine, recorded);
+  EXPECT_FALSE(engine.services().today);
 }
 
 // ---- whole runs ---------------------------------------------------------------------------
