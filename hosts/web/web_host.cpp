@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "hosts/session/app_session.h"
 #include "hosts/sound/audio_out.h"
@@ -44,6 +47,75 @@ EM_JS(void, ShowFatal, (const char* text), {
   if (Module.onFatal) Module.onFatal(UTF8ToString(text));
 });
 
+// Hands the player `size` bytes as the file `name` of type `type`. With `mayShare`, where
+// the browser shares files, the system share sheet opens with the file and 1 is returned:
+// the outcome comes later through _mp_save_settled (kShared, kShareClosed, or kDownloaded
+// when the browser refused the share: no user activation left, or not allowed, and the file
+// was downloaded instead). Else the file is downloaded at once (a link with `download` to an
+// object URL, revoked once the browser has taken it) and 0 is returned; -1 when the page
+// could not even make the file.
+EM_JS(int, KeepFile,
+      (const char* name, const char* type, const uint8_t* data, int size, int mayShare), {
+        try {
+          const fileName = UTF8ToString(name);
+          const mime = UTF8ToString(type);
+          const bytes = HEAPU8.slice(data, data + size);
+          const blob = new Blob([bytes], {
+            type:
+              mime
+          });
+          const download = function() {
+            const url = URL.createObjectURL(blob);
+            const link = document.createElement('a');
+            link.href = url;
+            link.download = fileName;
+            link.style.display = 'none';
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+            setTimeout(
+                function() { URL.revokeObjectURL(url); }, 10000);
+          };
+          let file = null;
+          if (mayShare&& navigator.share&& navigator.canShare&& typeof File == = 'function') {
+            try {
+              file = new File([blob], fileName, {
+                type:
+                  mime
+              });
+              if (!navigator.canShare({files : [file]})) file = null;
+            } catch (e) {
+              file = null;
+            }
+          }
+          if (!file) {
+            download();
+            return 0;
+          }
+          // Called now, in the frame of the tap that asked (the tap's user activation still
+          // holds: browsers allow a share for a few seconds after it).
+          let shared;
+          try {
+            shared = navigator.share({files : [file]});
+          } catch (e) {
+            shared = Promise.reject(e);
+          }
+          shared.then(
+              function() { Module._mp_save_settled(0); },
+              function(e) {
+                if (e&& e.name == = 'AbortError') {
+                  Module._mp_save_settled(1);  // the player closed the sheet
+                } else {
+                  download();
+                  Module._mp_save_settled(2);
+                }
+              });
+          return 1;
+        } catch (e) {
+          return -1;
+        }
+      });
+
 }  // namespace
 
 struct WebHost::State : HostIo {
@@ -55,11 +127,19 @@ struct WebHost::State : HostIo {
   Vec2 screen{1080.0f, 1920.0f};
   double lastFrameMs = 0.0;  // 0: the next frame is a first one (the session's default step)
   bool firstFrameShown = false;
+  // The save the share sheet holds: its file name; the line once it ended.
+  std::string sharing;
+  std::string settledLine;
+  bool settled = false;
 
   Engine& engine() { return session.engine(); }
   void Fit();
   void Frame();
   void StartAudio();
+  bool SaveBytes(const std::string& fileName, const std::vector<uint8_t>& bytes,
+                 std::string& shownWhere);
+  bool SaveRecording(std::string& shownWhere);
+  void Settle(int outcome);
   void ReadInput(Input& input, bool takePointer) override;
   void Draw(const Scene& scene) override { renderer.Render(scene, screen); }
 };
@@ -114,6 +194,83 @@ void WebHost::State::StartAudio() {
     session.SetSound(&audio);
     engine().log().Write("audio: Web Audio started");
   }
+}
+
+namespace {
+
+// How the share sheet ended (KeepFile's report).
+enum ShareOutcome : int { kShared = 0, kShareClosed = 1, kDownloaded = 2 };
+
+const char* MimeOf(const std::string& fileName) {
+  auto ends = [&](const char* tail) {
+    const std::string t(tail);
+    return fileName.size() >= t.size() &&
+           fileName.compare(fileName.size() - t.size(), t.size(), t) == 0;
+  };
+  if (ends(".png")) return "image/png";
+  if (ends(".gif")) return "image/gif";
+  if (ends(".txt")) return "text/plain";
+  return "application/octet-stream";
+}
+
+std::string DownloadedWhere(const std::string& fileName) { return "Downloads as " + fileName; }
+
+}  // namespace
+
+// Pictures go to the share sheet where the browser shares files, else to the downloads.
+bool WebHost::State::SaveBytes(const std::string& fileName, const std::vector<uint8_t>& bytes,
+                               std::string& shownWhere) {
+  settled = false;  // an earlier share's outcome that nobody took is dropped
+  const std::string mime = MimeOf(fileName);
+  const bool picture = mime.rfind("image/", 0) == 0;
+  const int kept = KeepFile(fileName.c_str(), mime.c_str(), bytes.data(),
+                            static_cast<int>(bytes.size()), picture ? 1 : 0);
+  if (kept < 0) {
+    shownWhere = "the browser could not make the file";
+    return false;
+  }
+  if (kept == 1) {
+    sharing = fileName;
+    shownWhere = kSaveUnderWay;
+    engine().log().Write("web: sharing " + fileName);
+    return true;
+  }
+  shownWhere = DownloadedWhere(fileName);
+  engine().log().Write("web: downloaded " + fileName);
+  return true;
+}
+
+void WebHost::State::Settle(int outcome) {
+  switch (outcome) {
+    case kShared:
+      settledLine = "Shared " + sharing;
+      break;
+    case kShareClosed:
+      settledLine = "Not shared: the share sheet was closed";
+      break;
+    default:
+      settledLine = "Saved to " + DownloadedWhere(sharing);
+      break;
+  }
+  engine().log().Write("web: " + settledLine);
+  settled = true;
+}
+
+// The session's recording so far, as a text file named by the local time.
+bool WebHost::State::SaveRecording(std::string& shownWhere) {
+  const std::string text = session.RecordingText();
+  if (text.empty()) {
+    shownWhere = "this run is not recorded";
+    return false;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string name = std::string("mergepaint-") + stamp + ".txt";
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  return SaveBytes(name, bytes, shownWhere);
 }
 
 namespace {
@@ -200,6 +357,8 @@ WebHost* WebHost::Running() { return gRunning; }
 Engine& WebHost::engine() { return s_->engine(); }
 const AudioOut& WebHost::audio() const { return s_->audio; }
 
+void WebHost::SaveSettled(int outcome) { s_->Settle(outcome); }
+
 void WebHost::Pause() {
   s_->pointer.Cancel();
   s_->session.Pause();
@@ -215,6 +374,8 @@ bool WebHost::Start() {
     std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
   };
   setup.onSceneLoaded = [&s](Scene&) { s.renderer.OnSceneLoaded(); };
+  setup.calendar = true;       // the browser's local date
+  setup.keepRecording = true;  // offered as a download from the settings
   setup.prepare = [&s](Engine& engine, const std::string& contentDir) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -242,6 +403,18 @@ bool WebHost::Start() {
     }
     s.Fit();
     engine.input().SetScreenSize(s.screen);
+    HostServices& services = engine.services();
+    services.saveBytes = [&s](const std::string& fileName, const std::vector<uint8_t>& bytes,
+                              std::string& shownWhere) {
+      return s.SaveBytes(fileName, bytes, shownWhere);
+    };
+    services.takeSaveOutcome = [&s](std::string& line) {
+      if (!s.settled) return false;
+      s.settled = false;
+      line = s.settledLine;
+      return true;
+    };
+    services.saveRecording = [&s](std::string& shownWhere) { return s.SaveRecording(shownWhere); };
     return true;
   };
   std::string error;
@@ -272,3 +445,8 @@ bool WebHost::Start() {
 }
 
 }  // namespace mp
+
+// KeepFile's report of how a share ended (ShareOutcome).
+extern "C" EMSCRIPTEN_KEEPALIVE void mp_save_settled(int outcome) {
+  if (mp::WebHost* host = mp::WebHost::Running()) host->SaveSettled(outcome);
+}

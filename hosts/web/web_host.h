@@ -2,6 +2,8 @@
 // per animation frame (emscripten_set_main_loop), with the first finger or the left mouse
 // button as the primary pointer, preferences in localStorage and Web Audio started by the
 // first touch. The content folder is preloaded at /content and the label font at /fonts.
+// Saved pictures open the system share sheet where the browser shares files, else they are
+// downloaded; the session is recorded from its start, for the settings' download.
 #pragma once
 
 #include <memory>
@@ -28,6 +30,8 @@ class WebHost {
   Engine& engine();
   // The page is going away or hidden: the preferences are written now.
   void Pause();
+  // The share sheet has closed (the page's report, see web_host.cpp's KeepFile).
+  void SaveSettled(int outcome);
   // The sound output (open once the first touch started it).
   const AudioOut& audio() const;
 

@@ -13,6 +13,7 @@
 #include "platform/ui_image.h"
 #include "platform/visuals.h"
 #include "scenes/picture_export.h"
+#include "scenes/save_note.h"
 
 namespace mp {
 
@@ -154,7 +155,7 @@ void Gallery::ShowLarge(int32_t slot) {
   if (largeCaption)
     largeCaption->text = (level->guideName.empty() ? level->elementName : level->guideName) + ": " +
                          std::to_string(record.matchPercent) + "% " + record.date;
-  if (savedText) savedText->text.clear();
+  if (savedNote) savedNote->Clear();
   if (large) large->SetActive(true);
 }
 
@@ -167,7 +168,7 @@ void Gallery::SaveShown(bool gif) {
   if (largeLevel_ < 0) return;
   std::string where;
   const bool saved = SaveLevel(largeLevel_, gif, where);
-  if (savedText) savedText->text = saved ? "Saved to " + where : "Not saved: " + where;
+  if (savedNote) savedNote->Show(saved, where);
 }
 
 bool Gallery::SaveLevel(int32_t levelIndex, bool gif, std::string& shownWhere) {
@@ -203,6 +204,7 @@ void Gallery::VisitFields(FieldVisitor& v) {
   v.Ref("largeImage", largeImage);
   v.Ref("largeCaption", largeCaption);
   v.Ref("savedText", savedText);
+  v.Ref("savedNote", savedNote);
   v.Value("page", page_);
   v.Value("thumbnailsShown", thumbnailsShown_);
   v.Value("finishedShown", finishedShown_);

@@ -15,6 +15,7 @@ namespace mp {
 
 class GameObject;
 class Prefs;
+class SaveNote;
 class Text;
 class UiImage;
 struct LevelData;
@@ -42,8 +43,9 @@ class Gallery : public ComponentOf<Gallery> {
   Text* pageText = nullptr;         // "1 / 6"
   GameObject* large = nullptr;      // the large view; hidden until a thumbnail is tapped
   UiImage* largeImage = nullptr;
-  Text* largeCaption = nullptr;  // "<name>: 87% · 2026-12-25"
-  Text* savedText = nullptr;     // where the last save went, or why it failed
+  Text* largeCaption = nullptr;   // "<name>: 87% · 2026-12-25"
+  Text* savedText = nullptr;      // where the last save went, or why it failed
+  SaveNote* savedNote = nullptr;  // on savedText's object: fills it, follows a share
 
   // Opens on the first page (the large view closed).
   void Open();

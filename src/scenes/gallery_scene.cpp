@@ -11,6 +11,7 @@
 #include "platform/visuals.h"
 #include "scenes/drawn_sprites.h"
 #include "scenes/gallery.h"
+#include "scenes/save_note.h"
 #include "scenes/scene_parts.h"
 
 namespace mp {
@@ -129,6 +130,8 @@ void BuildGalleryPart(GameSceneParts& parts) {
                 "Save time-lapse", [](Gallery& g) { g.SaveShown(true); });
   gallery->savedText =
       Caption(scene, "Saved", l, Vec2(0.5f), Vec2(0.0f, -580.0f), Vec2(940.0f, 60.0f), 30.0f);
+  gallery->savedNote = gallery->savedText->gameObject()->AddComponent<SaveNote>();
+  gallery->savedNote->text = gallery->savedText;
   GalleryButton(scene, "Close", l, Vec2(0.5f, 1.0f), Vec2(0.0f, -70.0f), Vec2(180.0f, 80.0f),
                 "Back", [](Gallery& g) { g.CloseLarge(); });
   gallery->large = large;

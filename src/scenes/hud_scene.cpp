@@ -1,19 +1,24 @@
-// The heads-up display: the coin counter with its pulse, the mode, sound and vibration buttons,
-// the guide panel, the level-complete, game-over and match panels, the screen transition,
-// and the two things it needs in the world: the plane behind the counter that the
-// coin-target ray hits and the confetti under the main camera.
+// The heads-up display: the coin counter with its pulse, the mode, sound and vibration buttons
+// (and the recording's download where the host keeps one), the guide panel, the
+// level-complete, game-over and match panels, the screen transition, and the two things it
+// needs in the world: the plane behind the counter that the coin-target ray hits and the
+// confetti under the main camera.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
 #include "platform/animation.h"
 #include "platform/button.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/visuals.h"
 #include "scenes/drawn_sprites.h"
+#include "scenes/save_note.h"
 #include "scenes/scene_parts.h"
 
 namespace mp {
@@ -25,7 +30,8 @@ constexpr float kCoinTargetHeight = 8.0f;  // the plane: between the board and t
 constexpr Color kPanelColor{1.0f, 1.0f, 1.0f, 0.92f};
 constexpr Color kButtonOn{0.42f, 0.78f, 0.46f, 1.0f};
 constexpr Color kButtonOff{0.72f, 0.72f, 0.76f, 1.0f};
-constexpr Color kCardColor{1.0f, 1.0f, 1.0f, 1.0f};  // opaque
+constexpr Color kButtonAction{0.45f, 0.68f, 0.95f, 1.0f};  // a button that does, not a switch
+constexpr Color kCardColor{1.0f, 1.0f, 1.0f, 1.0f};        // opaque
 constexpr Color kLoseColor{0.92f, 0.36f, 0.36f, 1.0f};
 constexpr Color kSparkleColor{1.0f, 0.8f, 0.25f, 1.0f};
 // The level-end cards' centre above the screen's bottom: over the place of the grid, which
@@ -45,23 +51,51 @@ UiImage* AddImage(GameObject* o, Color color, bool raycastTarget) {
   return image;
 }
 
-// A round button; a click calls `action` on the running GameManager. With an icon it shows
-// the icon (drawn with its own badge), else a rounded face of `color` with the caption.
-GameObject* SettingButton(Scene& scene, const char* name, Transform* parent, Vec2 position,
-                          Color color, const char* caption, void (GameManager::*action)(),
-                          const UiSprite& icon = {}) {
+// A round button; a click calls `onClick`. With an icon it shows the icon (drawn with its
+// own badge), else a rounded face of `color` with the caption.
+GameObject* RoundButton(Scene& scene, const char* name, Transform* parent, Vec2 position,
+                        Color color, const char* caption, std::function<void()> onClick,
+                        const UiSprite& icon = {}) {
   GameObject* o = UiObject(scene, name, parent, Vec2(0.5f), position, Vec2(110.0f, 110.0f));
   auto* button = o->AddComponent<Button>();
   UiImage* face = AddImage(o, icon.empty() ? color : Color::White(), true);
   face->sprite = icon.empty() ? DrawnPanel(Vec2(110.0f), 55.0f) : icon;
   button->targetGraphic = face;
-  button->onClick = [action] {
-    if (GameManager::instance) (GameManager::instance->*action)();
-  };
+  button->onClick = std::move(onClick);
   if (icon.empty())
     UiText(scene, "Label", o->transform(), Vec2(0.5f), Vec2(0.0f), Vec2(110.0f, 110.0f), 30.0f)
         ->text = caption;
   return o;
+}
+
+// A settings button: a click calls `action` on the running GameManager.
+GameObject* SettingButton(Scene& scene, const char* name, Transform* parent, Vec2 position,
+                          Color color, const char* caption, void (GameManager::*action)(),
+                          const UiSprite& icon = {}) {
+  return RoundButton(
+      scene, name, parent, position, color, caption,
+      [action] {
+        if (GameManager::instance) (GameManager::instance->*action)();
+      },
+      icon);
+}
+
+// Where the host keeps a recording of the run to hand over (the browser): a button left of
+// the mode button downloads it, and a line under the row says how that went.
+void AddRecordingButton(Scene& scene, Transform* settings) {
+  if (!scene.engine().services().saveRecording) return;
+  Text* line = UiText(scene, "RecordingNote", settings, Vec2(0.5f, 0.0f), Vec2(-350.0f, -14.0f),
+                      Vec2(700.0f, 30.0f), 22.0f);
+  line->alignment = Text::Align::Right;
+  line->color = Color{0.25f, 0.24f, 0.32f, 1.0f};
+  auto* note = line->gameObject()->AddComponent<SaveNote>();
+  note->text = line;
+  RoundButton(scene, "Recording", settings, Vec2(-325.0f, 0.0f), kButtonAction, "Replay", [note] {
+    HostServices& services = note->engine().services();
+    std::string where;
+    const bool saved = services.saveRecording && services.saveRecording(where);
+    note->Show(saved, where);
+  });
 }
 
 // An opaque card low on the screen, where the grid was before it slid away, so the finished
@@ -194,6 +228,7 @@ void BuildHudPart(GameSceneParts& parts) {
                                    &GameManager::ToggleMode),
                      SettingButton(scene, "ModeStacks", s, Vec2(-195.0f, 0.0f), kButtonOn, "Stacks",
                                    &GameManager::ToggleMode)};
+  AddRecordingButton(scene, s);
 
   // The program's version, small under the settings.
   if (!parts.version.empty()) {

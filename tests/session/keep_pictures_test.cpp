@@ -1,5 +1,7 @@
 // Keeping a finished picture: the headless session's save service writes the gallery's PNG
-// and time-lapse GIF into the pictures folder, where they decode.
+// and time-lapse GIF into the pictures folder, where they decode; a save the host ends later
+// (the browser's share sheet) shows "Sharing..." until the host's line. Where the host keeps
+// the run's recording, the settings offer it.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
@@ -7,14 +9,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "hosts/session/app_session.h"
 #include "hosts/session/pictures_folder.h"
+#include "platform/button.h"
 #include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/image.h"
+#include "platform/scene.h"
+#include "platform/visuals.h"
 #include "scenes/gallery.h"
 
 namespace mp {
@@ -90,6 +97,106 @@ TEST_F(KeepPictures, TheGallerySavesADecodablePngAndGifOfAFinishedPictureInThePi
   EXPECT_FALSE(Gallery::instance->SaveLevel(1, false, where));
   EXPECT_FALSE(SaveToPictures("../escape.png", {1, 2, 3}, where));
   EXPECT_FALSE(fs::exists(folder_ / "escape.png"));
+}
+
+// The three-colour fixture with the flag finished (three paintings), on a session whose
+// `prepare` sets the services (as the browser host does before the scenes are built).
+bool StartFlag(AppSession& session, std::function<void(HostServices&)> services,
+               bool keepRecording = false) {
+  AppOptions options;
+  options.contentDir = std::string(MP_SOURCE_DIR) + "/tests/fixtures/content/three_colours";
+  options.seed = 1;
+  AppSession::Setup setup;
+  setup.prefs = std::make_unique<MemoryPrefsBackend>(
+      PrefMap{{"gallery/Flag", std::string("64 e23a4e:e23a4e f2c230:3cb44b 1e6fb4:1e6fb4")}});
+  setup.logSink = [](std::string_view) {};
+  setup.keepRecording = keepRecording;
+  setup.prepare = [services](Engine& engine, const std::string&) {
+    services(engine.services());
+    return true;
+  };
+  std::string error;
+  if (!session.Start(options, std::move(setup), error)) return false;
+  for (int frame = 0; frame < 3; ++frame) session.engine().Step(1.0f / 60);
+  return Gallery::instance != nullptr;
+}
+
+std::string TextAt(Engine& engine, const std::string& path) {
+  GameObject* o = engine.scene()->Find(path);
+  Text* text = o ? o->GetComponent<Text>() : nullptr;
+  return text ? text->text : "<no text at " + path + ">";
+}
+
+TEST(KeepPicturesLater, AShareShowsSharingUntilTheHostSaysHowItEnded) {
+  bool ended = false;
+  int saves = 0;
+  AppSession session;
+  ASSERT_TRUE(StartFlag(session, [&](HostServices& services) {
+    services.saveBytes = [&saves](const std::string&, const std::vector<uint8_t>& bytes,
+                                  std::string& where) {
+      ++saves;
+      where = kSaveUnderWay;
+      return !bytes.empty();
+    };
+    services.takeSaveOutcome = [&ended](std::string& line) {
+      if (!ended) return false;
+      ended = false;
+      line = "Shared Flag.png";
+      return true;
+    };
+  }));
+  Engine& engine = session.engine();
+  const std::string saved = "Canvas/Gallery/Panel/Large/Saved";
+  Gallery::instance->Open();
+  Gallery::instance->ShowLarge(0);
+  Gallery::instance->SaveShown(false);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(TextAt(engine, saved), "Sharing...");
+  for (int frame = 0; frame < 5; ++frame) engine.Step(1.0f / 60);
+  EXPECT_EQ(TextAt(engine, saved), "Sharing...") << "nothing has ended yet";
+  ended = true;
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(TextAt(engine, saved), "Shared Flag.png");
+  // Taken once: a later outcome is not the host's to repeat, and the line stays.
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(TextAt(engine, saved), "Shared Flag.png");
+}
+
+TEST(KeepRecording, TheSettingsOfferTheRecordingOnlyWhereTheHostKeepsOne) {
+  {
+    AppSession session;
+    ASSERT_TRUE(StartFlag(session, [](HostServices&) {}));
+    EXPECT_EQ(session.engine().scene()->Find("Canvas/HUD/Settings/Recording"), nullptr);
+    EXPECT_EQ(session.RecordingText(), "") << "nothing is recorded without a reason";
+  }
+  AppSession session;
+  int asked = 0;
+  ASSERT_TRUE(StartFlag(
+      session,
+      [&asked](HostServices& services) {
+        services.saveRecording = [&asked](std::string& where) {
+          ++asked;
+          where = "Downloads as run.txt";
+          return true;
+        };
+      },
+      true));
+  Engine& engine = session.engine();
+  GameObject* button = engine.scene()->Find("Canvas/HUD/Settings/Recording");
+  ASSERT_NE(button, nullptr);
+  button->GetComponent<Button>()->onClick();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(TextAt(engine, "Canvas/HUD/Settings/RecordingNote"), "Saved to Downloads as run.txt");
+
+  // What the host hands over is the run so far, in the file's form.
+  Recording recording;
+  std::string problem;
+  ASSERT_TRUE(ParseRecording(session.RecordingText(), recording, problem)) << problem;
+  EXPECT_EQ(recording.seed, 1u);
+  EXPECT_EQ(recording.endFrame, 3);
+  std::string error;
+  EXPECT_TRUE(session.Finish(error)) << error;
+  EXPECT_NE(session.RecordingText(), "") << "a kept recording stays after the run ends";
 }
 
 }  // namespace

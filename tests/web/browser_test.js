@@ -2,7 +2,11 @@
 // scale 3): the whole grid and board are on the screen, the tutorial's first buy and drop
 // paint the wanted region and pay coins, a two-finger pinch zooms the board and a double tap
 // fits it again, the page follows the phone turned sideways, the coins survive a reload, and
-// the settings' mode button switches to the block stacks, whose stacks take taps.
+// the settings' mode button switches to the block stacks, whose stacks take taps. A finished
+// picture (a stored gallery record) is kept from the gallery as a downloaded PNG and GIF, and
+// through the share sheet where the page offers one (a stand-in for the system's, which
+// desktop Linux lacks); the settings download the session's recording, which replays in the
+// native headless build to the page's preferences.
 //   node browser_test.js URL ARTIFACT_DIR
 // URL serves build/web; the screenshots go to ARTIFACT_DIR. Exits 0 when every check
 // passed; prints one "check:" line per check and a closing "N passed, N failed" line.
@@ -24,6 +28,11 @@ if (!url || !artifacts) {
 const kStartTimeoutMs = 60000;  // download, compile and the first frame in SwiftShader
 const kPaintTimeoutMs = 45000;  // the paint balls land over a few seconds of game time
 const kPrefsKey = 'mergepaint.prefs';
+// A finished Cherries with its leaves painted red: three paintings, so a 4-frame time-lapse.
+const kGalleryRecord = {'gallery/Cherries': '87 c62a3f:c62a3f 6b4a2b:6b4a2b 4f9d3a:c62a3f',
+                        'galleryDate/Cherries': '2026-12-24'};
+// The native build the recording is replayed with (scripts/test builds it first).
+const kNativeGame = process.env.MP_NATIVE_GAME || path.resolve('build/debug/mergepaint');
 
 let passed = 0;
 let failed = 0;
@@ -169,6 +178,89 @@ async function boardZoom(page) {
   return field(await dump(page, 'Main Camera'), 'BoardCamera', 'zoom');
 }
 
+// ---- Files the page hands over ------------------------------------------------------
+// Runs `action` (a tap) and returns the download it starts: {name, bytes}, or null.
+async function downloadOf(page, action, timeoutMs = 10000) {
+  const [download] = await Promise.all([
+    page.waitForEvent('download', {timeout: timeoutMs}).catch(() => null), action()]);
+  if (!download) return null;
+  const file = await download.path();
+  return {name: download.suggestedFilename(), bytes: file ? fs.readFileSync(file) : Buffer.alloc(0)};
+}
+function isPng(bytes) {
+  return bytes.length > 24 && bytes.subarray(0, 8).equals(
+      Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])) &&
+      bytes.subarray(12, 16).toString('latin1') === 'IHDR';
+}
+// The number of images in a GIF, walking its blocks; -1 when it is not a whole GIF.
+function gifFrames(bytes) {
+  if (bytes.length < 13 || bytes.subarray(0, 6).toString('latin1') !== 'GIF89a') return -1;
+  let at = 13;
+  if (bytes[10] & 0x80) at += 3 << ((bytes[10] & 7) + 1);
+  const skipSubBlocks = () => {
+    while (at < bytes.length && bytes[at] !== 0) at += bytes[at] + 1;
+    ++at;
+  };
+  let frames = 0;
+  while (at < bytes.length) {
+    const kind = bytes[at++];
+    if (kind === 0x3b) return frames;  // the trailer
+    if (kind === 0x21) {
+      ++at;  // the extension's label
+      skipSubBlocks();
+    } else if (kind === 0x2c) {
+      const flags = bytes[at + 8];
+      at += 9;
+      if (flags & 0x80) at += 3 << ((flags & 7) + 1);
+      ++at;  // the LZW code size
+      skipSubBlocks();
+      ++frames;
+    } else {
+      return -1;
+    }
+  }
+  return -1;  // no trailer: cut off
+}
+// A recording's closing line: FNV-1a (64 bits) over everything before it.
+function recordingCheckOk(text) {
+  const at = text.lastIndexOf('check ');
+  if (at < 0) return false;
+  let h = 0xcbf29ce484222325n;
+  for (const b of Buffer.from(text.slice(0, at), 'utf8')) {
+    h = ((h ^ BigInt(b)) * 0x100000001b3n) & 0xffffffffffffffffn;
+  }
+  return text.slice(at + 6).trim() === h.toString(16).padStart(16, '0');
+}
+// A stand-in for the system share sheet: records each call (the file, and whether the
+// tap's user activation still held) and answers `window.shareAnswer` ('ok', or the name of
+// the error to reject with); like the browsers, it refuses a share without activation.
+async function offerShareSheet(page) {
+  await page.evaluate(() => {
+    window.shareCalls = [];
+    window.shareAnswer = 'ok';
+    Object.defineProperty(navigator, 'canShare', {configurable: true,
+      value: (data) => !!(data && data.files && data.files.length === 1)});
+    Object.defineProperty(navigator, 'share', {configurable: true, value: (data) => {
+      const file = data.files[0];
+      const active = navigator.userActivation.isActive;
+      window.shareCalls.push({name: file.name, type: file.type, size: file.size, active});
+      if (!active) return Promise.reject(new DOMException('no user activation', 'NotAllowedError'));
+      if (window.shareAnswer === 'ok') return Promise.resolve();
+      return Promise.reject(new DOMException('refused', window.shareAnswer));
+    }});
+  });
+}
+async function withdrawShareSheet(page) {
+  await page.evaluate(() => { delete navigator.canShare; delete navigator.share; });
+}
+async function textOf(page, objectPath) {
+  return field(await dump(page, objectPath), 'Text', 'text');
+}
+function sameJson(a, b) {
+  const sorted = (o) => JSON.stringify(Object.keys(o).sort().reduce((x, k) => (x[k] = o[k], x), {}));
+  return sorted(a) === sorted(b);
+}
+
 async function waitForGame(page) {
   await page.waitForFunction(() => window.Module && Module.firstFrameMs, null,
                              {timeout: kStartTimeoutMs});
@@ -188,6 +280,7 @@ async function main() {
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath, args, headless: true,
     viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    acceptDownloads: true,
   });
   const logs = [];
   try {
@@ -196,6 +289,13 @@ async function main() {
     page.on('pageerror', (e) => logs.push(`[pageerror] ${e.message}`));
     const cdp = await context.newCDPSession(page);
 
+    // The first visit starts with a finished picture in the gallery (later loads keep what
+    // the game stored).
+    await page.addInitScript(([key, record]) => {
+      if (window.localStorage.getItem(key) === null) {
+        window.localStorage.setItem(key, JSON.stringify(record));
+      }
+    }, [kPrefsKey, kGalleryRecord]);
     await page.goto(url);
     const firstFrameMs = await waitForGame(page);
     console.log(`figure: first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
@@ -287,6 +387,102 @@ async function main() {
           `${audio.started} sources started, ${webAudio.sources} sources in the page`);
 
     await page.screenshot({path: path.join(artifacts, 'painted.png')});
+
+    // Keeping the finished picture from the gallery's large view. Headless Chromium on
+    // Linux shares no files, so both come as downloads.
+    const large = 'Canvas/Gallery/Panel/Large';
+    await tap(page, cdp, await pagePoint(page, 'Canvas/HUD/GalleryButton'));
+    await tap(page, cdp, await pagePoint(page, 'Canvas/Gallery/Panel/Grid/Thumb1'));
+    check('a tap on the finished thumbnail opens it large',
+          (await dump(page, large)).activeSelf === true);
+    const png = await downloadOf(page, async () =>
+      tap(page, cdp, await pagePoint(page, `${large}/SavePng`)));
+    check('"Save picture" downloads the finished picture as a PNG',
+          png && png.name === 'Cherries.png' && isPng(png.bytes),
+          png ? `${png.name}, ${png.bytes.length} bytes` : 'no download');
+    const pngLine = await textOf(page, `${large}/Saved`);
+    check('the large view says where the picture went',
+          pngLine === 'Saved to Downloads as Cherries.png', pngLine);
+    const gif = await downloadOf(page, async () =>
+      tap(page, cdp, await pagePoint(page, `${large}/SaveGif`)));
+    const gifCount = gif ? gifFrames(gif.bytes) : -1;
+    check('"Save time-lapse" downloads a GIF with a frame per painting and a closing one',
+          gif && gif.name === 'Cherries-timelapse.gif' && gifCount === 3 + 1,
+          gif ? `${gif.name}, ${gif.bytes.length} bytes, ${gifCount} frames` : 'no download');
+    await frames(page, 2);
+    await page.screenshot({path: path.join(artifacts, 'gallery-saved.png')});
+
+    // Where the page can share files, the picture goes to the share sheet, opened from the
+    // game's frame after the tap (the tap's activation still holds); the line follows how it
+    // ended: shared, closed by the player (nothing else happens), or refused by the browser
+    // (downloaded instead).
+    await offerShareSheet(page);
+    const shareCases = [
+      {answer: 'ok', button: 'SavePng', line: 'Shared Cherries.png', download: false},
+      {answer: 'AbortError', button: 'SaveGif', line: 'Not shared: the share sheet was closed',
+       download: false},
+      {answer: 'NotAllowedError', button: 'SavePng',
+       line: 'Saved to Downloads as Cherries.png', download: true},
+    ];
+    for (const c of shareCases) {
+      await page.evaluate((answer) => { window.shareAnswer = answer; }, c.answer);
+      const calls = await page.evaluate(() => window.shareCalls.length);
+      const got = await downloadOf(page, async () =>
+        tap(page, cdp, await pagePoint(page, `${large}/${c.button}`)), c.download ? 10000 : 1500);
+      const line = await waitFor('the share to end', async () => {
+        const t = await textOf(page, `${large}/Saved`);
+        return t !== 'Sharing...' && t;
+      }, 5000).catch(() => 'still sharing');
+      const call = await page.evaluate((n) => window.shareCalls[n], calls);
+      const type = c.button === 'SavePng' ? 'image/png' : 'image/gif';
+      check(`a share answered ${c.answer} ends as "${c.line}"`,
+            call && call.active && call.type === type && call.size > 0 && line === c.line &&
+            !!got === c.download,
+            `${JSON.stringify(call)}, "${line}", download ${got ? got.name : 'none'}`);
+    }
+    await withdrawShareSheet(page);
+    await tap(page, cdp, await pagePoint(page, `${large}/Close`));
+    await tap(page, cdp, await pagePoint(page, 'Canvas/Gallery/Panel/Close'));
+
+    // The settings hand over the session's recording; the native headless build replays it
+    // to the preferences the page has now.
+    const recording = await downloadOf(page, async () =>
+      tap(page, cdp, await pagePoint(page, 'Canvas/HUD/Settings/Recording')));
+    const pagePrefs = await prefs(page);
+    const recText = recording ? recording.bytes.toString('utf8') : '';
+    check('the settings download the session\'s recording',
+          recording && /^mergepaint-\d{8}-\d{6}\.txt$/.test(recording.name) &&
+          recText.startsWith('mergepaint recording 1\n') && /\ncontent [0-9a-f]{16}\n/.test(recText) &&
+          recordingCheckOk(recText),
+          recording ? `${recording.name}, ${recText.length} bytes` : 'no download');
+    const recLine = await textOf(page, 'Canvas/HUD/Settings/RecordingNote');
+    check('the settings say where the recording went',
+          recording && recLine === `Saved to Downloads as ${recording.name}`, recLine);
+    await frames(page, 2);
+    await page.screenshot({path: path.join(artifacts, 'settings-recording.png')});
+    if (fs.existsSync(kNativeGame)) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mp-web-replay-'));
+      const recFile = path.join(dir, 'session.txt');
+      fs.writeFileSync(recFile, recording ? recording.bytes : '');
+      let replay = {status: -1, out: ''};
+      try {
+        const out = execFileSync(kNativeGame, ['--headless', '--content', 'content', '--prefs',
+                                               path.join(dir, 'prefs.json'), '--replay', recFile],
+                                 {env: {...process.env, XDG_PICTURES_DIR: dir}, timeout: 120000});
+        replay = {status: 0, out: out.toString()};
+      } catch (e) {
+        replay = {status: e.status, out: `${e.stdout || ''}${e.stderr || ''}`};
+      }
+      const replayed = fs.existsSync(path.join(dir, 'prefs.json')) ?
+        JSON.parse(fs.readFileSync(path.join(dir, 'prefs.json'), 'utf8')) : {};
+      check('the native build replays the page\'s recording to the page\'s preferences',
+            replay.status === 0 && sameJson(replayed, pagePrefs),
+            `exit ${replay.status}, page ${JSON.stringify(pagePrefs)}, replay ${
+              JSON.stringify(replayed)}${replay.status === 0 ? '' : `: ${replay.out.slice(-400)}`}`);
+      fs.rmSync(dir, {recursive: true, force: true});
+    } else {
+      console.log(`note: no native build at ${kNativeGame}: the recording's replay is not checked`);
+    }
 
     // Two fingers on the board spread to twice their distance: the board zooms in; a double
     // tap on it returns to the fit.
