@@ -13,6 +13,8 @@
 //   allocs_per_play_frame      every other frame (buying, merging, dragging, level end,
 //                              leaderboard), without the frames that build a board
 //   allocs_max_play_frame      the worst of those
+//   allocs_per_build_and_drop_frame  the frames left out above: a level's scene loaded, its
+//                              board built (the frame after the load), a painting started
 //   warmup_allocs_per_frame    every frame of the warm-up pass, builds and drops too
 // Goal: 0 for all of them. The frames that build a board or start a painting may allocate.
 // BM_GameIdleFrame times one idle frame of the game scene (goal: under 2 us).
@@ -90,6 +92,8 @@ struct FrameCensus {
   enum class Phase { Play, Idle };
   Phase phase = Phase::Play;
   uint64_t atBegin = 0;
+  uint64_t sceneLoads = 0;  // counted by the engine's scene-loaded hook
+  uint64_t loadsAtBegin = 0;
   const TileMaker* boardAtBegin = nullptr;
   bool lockedAtBegin = false;
   size_t paintedAtBegin = 0;
@@ -97,23 +101,29 @@ struct FrameCensus {
   uint64_t idleAllocs = 0, idleFrames = 0;
   uint64_t paintAllocs = 0, paintFrames = 0, paintedTiles = 0;
   uint64_t playAllocs = 0, playFrames = 0, playWorst = 0;
-  uint64_t skippedFrames = 0;  // builds and drops
+  uint64_t skippedFrames = 0, skippedAllocs = 0;  // builds and drops
 
   static bool Locked() { return UIMergeHandler::instance && !UIMergeHandler::instance->canControl; }
 
   void Begin() {
     boardAtBegin = TileMaker::instance;
+    loadsAtBegin = sceneLoads;
     lockedAtBegin = Locked();
     paintedAtBegin = lockedAtBegin ? PaintedTiles() : 0;
     atBegin = bench::AllocationCount();
   }
   void End() {
     const uint64_t allocs = bench::AllocationCount() - atBegin;
-    const bool newBoard = TileMaker::instance != boardAtBegin || builtLastFrame;
-    builtLastFrame = TileMaker::instance != boardAtBegin;
+    // A level's scene is loaded at the end of a frame and its board is built in the next
+    // one's start-ups. The new board may sit where the old one was, so the loads are
+    // counted rather than the board's address compared alone.
+    const bool built = TileMaker::instance != boardAtBegin || sceneLoads != loadsAtBegin;
+    const bool newBoard = built || builtLastFrame;
+    builtLastFrame = built;
     const bool locked = Locked();
     if (newBoard || (locked && !lockedAtBegin)) {
       ++skippedFrames;  // a board was built, or a painting started
+      skippedAllocs += allocs;
     } else if (phase == Phase::Idle) {
       idleAllocs += allocs;
       ++idleFrames;
@@ -146,6 +156,7 @@ void BM_GameFrameAllocations(benchmark::State& state) {
     BotOptions options;
     options.seed = 1;
     Bot bot(*engine, driver, options, out, err);
+    engine->SetSceneLoadedHook([&census](Scene&) { ++census.sceneLoads; });
     const uint64_t startAllocs = bench::AllocationCount();
     const int64_t startFrame = engine->time().frameCount;
     for (int level = 0; level < 2 * kLevelsPerPass; ++level) {
@@ -176,6 +187,10 @@ void BM_GameFrameAllocations(benchmark::State& state) {
   state.counters["allocs_max_play_frame"] = static_cast<double>(census.playWorst);
   state.counters["warmup_allocs_per_frame"] = PerUnit(warmupAllocs, warmupFrames);
   state.counters["painted_tiles"] = static_cast<double>(census.paintedTiles);
+  state.counters["painting_frames"] = static_cast<double>(census.paintFrames);
+  state.counters["build_and_drop_frames"] = static_cast<double>(census.skippedFrames);
+  state.counters["allocs_per_build_and_drop_frame"] =
+      PerUnit(census.skippedAllocs, census.skippedFrames);
   state.counters["frames"] = static_cast<double>(census.idleFrames + census.paintFrames +
                                                  census.playFrames + census.skippedFrames);
 }

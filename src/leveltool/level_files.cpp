@@ -213,7 +213,7 @@ bool ImportPicture(const std::string& picturePath, const std::string& contentDir
   if (!loaded || content.levels.empty() ||
       content.levels.back().elementName != out.entry.elementName) {
     std::string why = loaded ? "" : loadError;
-    for (const std::string& line : log.History())
+    for (const std::string_view line : log.History())
       if (line.find("\"" + out.entry.elementName + "\"") != std::string::npos) why = line;
     error = levelsPath + ": the new level \"" + out.entry.elementName +
             "\" is not taken by the game, so nothing was added: " + why;

@@ -54,7 +54,7 @@ bool CheckLevels(const std::string& dir, std::vector<LevelCheck>& out, std::stri
   int played = 0;
   for (LevelCheck& check : out) {
     const std::string tag = levelsPath + ": level " + std::to_string(check.index);
-    for (const std::string& line : log.History())
+    for (const std::string_view line : log.History())
       if (line.compare(0, tag.size(), tag) == 0 && line.size() > tag.size() &&
           (line[tag.size()] == ':' || line[tag.size()] == ' ')) {
         size_t colon = line.find(": ", tag.size());

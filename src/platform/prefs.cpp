@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 namespace mp {
 
@@ -146,7 +148,7 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
   return !ec;
 }
 
-void SyncFolder(const fs::path& folder) {
+void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);  // best effort: makes the rename itself durable
@@ -167,17 +169,79 @@ bool ParsePrefsJson(std::string_view text, PrefMap& out, std::string& problem) {
   return true;
 }
 
-std::string PrefsToJson(const PrefMap& values) {
-  json doc = json::object();
-  for (const auto& [key, value] : values) {
-    if (const int32_t* i = std::get_if<int32_t>(&value)) {
-      doc[key] = *i;
-    } else {
-      doc[key] = std::get<std::string>(value);
+namespace {
+
+// A JSON string as the JSON library writes it (UTF-8 kept as it is; quote, backslash and the
+// control characters escaped, \u00XX in lower case for those without a short form).
+void AppendJsonString(std::string_view text, std::string& out) {
+  if (!IsValidUtf8(text)) {
+    // Saved with replacement characters rather than failing; the library knows where they go.
+    out += json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+  out.push_back('"');
+  for (const char ch : text) {
+    switch (ch) {
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      default:
+        if (static_cast<unsigned char>(ch) < 0x20) {
+          static const char kHex[] = "0123456789abcdef";
+          const auto c = static_cast<unsigned char>(ch);
+          const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+          out.append(escape, sizeof escape);
+        } else {
+          out.push_back(ch);
+        }
     }
   }
-  // Text that is not valid UTF-8 is saved with replacement characters rather than failing.
-  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+  out.push_back('"');
+}
+
+}  // namespace
+
+void AppendPrefsJson(const PrefMap& values, std::string& out) {
+  out.push_back('{');
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    if (!first) out.push_back(',');
+    first = false;
+    AppendJsonString(key, out);
+    out.push_back(':');
+    if (const int32_t* i = std::get_if<int32_t>(&value)) {
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, *i).ptr;
+      out.append(digits, static_cast<size_t>(end - digits));
+    } else {
+      AppendJsonString(std::get<std::string>(value), out);
+    }
+  }
+  out.push_back('}');
+}
+
+std::string PrefsToJson(const PrefMap& values) {
+  std::string text;
+  AppendPrefsJson(values, text);
+  return text;
 }
 
 bool PrefsBackend::SetAside(std::string&, std::string& error) {
@@ -203,7 +267,19 @@ bool MemoryPrefsBackend::Save(const PrefMap& values, std::string& error) {
     error = failWith_;
     return false;
   }
-  stored_ = values;
+  // Both maps are sorted: walk them together. A key in both keeps its node (and a text its
+  // buffer, when large enough); only added and removed keys allocate or free.
+  auto kept = stored_.begin();
+  for (const auto& entry : values) {
+    while (kept != stored_.end() && kept->first < entry.first) kept = stored_.erase(kept);
+    if (kept != stored_.end() && kept->first == entry.first) {
+      kept->second = entry.second;
+      ++kept;
+    } else {
+      stored_.emplace_hint(kept, entry);
+    }
+  }
+  stored_.erase(kept, stored_.end());
   ++saves_;
   return true;
 }
@@ -320,6 +396,16 @@ bool FilePrefsBackend::Load(PrefMap& out, std::string& error) {
   return false;
 }
 
+void FilePrefsBackend::ResolveTarget() {
+  struct stat link;
+  const bool plain = ::lstat(path_.c_str(), &link) != 0 || !S_ISLNK(link.st_mode);
+  if (plain && file_ == path_ && !file_.empty()) return;  // as at the last save
+  const std::string file = plain ? path_ : target();
+  if (file == file_ && !file_.empty()) return;
+  file_ = file;
+  folder_ = fs::path(file_).parent_path().string();
+}
+
 bool FilePrefsBackend::SetAside(std::string& where, std::string& error) {
   const std::string file = target();
   std::error_code ec;
@@ -342,26 +428,32 @@ bool FilePrefsBackend::Save(const PrefMap& values, std::string& error) {
     error = path_ + ": not saved, the damaged or unreadable file there is kept";
     return false;
   }
-  const fs::path file(target());
-  const fs::path folder = file.parent_path();
-  std::error_code ec;
-  if (!folder.empty()) {
-    fs::create_directories(folder, ec);
+  // The engine saves while the game plays: every buffer here is a member kept between
+  // saves, so a save allocates nothing once the buffers have held one.
+  ResolveTarget();
+  struct stat folderStatus;
+  if (!folder_.empty() &&
+      (::stat(folder_.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))) {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
     if (ec) {
-      error = path_ + ": cannot create folder " + folder.string() + " (" + ec.message() + ")";
+      error = path_ + ": cannot create folder " + folder_ + " (" + ec.message() + ")";
       return false;
     }
   }
 
-  const std::string text = PrefsToJson(values) + "\n";
-  if (text.size() > kMaxBytes) {
-    error = path_ + ": not saved, the preferences (" + std::to_string(text.size()) +
+  text_.clear();
+  AppendPrefsJson(values, text_);
+  text_.push_back('\n');
+  if (text_.size() > kMaxBytes) {
+    error = path_ + ": not saved, the preferences (" + std::to_string(text_.size()) +
             " bytes) pass the " + Mebibytes(kMaxBytes) + " limit";
+    std::string().swap(text_);  // a buffer this large is not kept
     return false;
   }
   // A name of this writer's own, so no other writer can rename a file this one is writing.
-  std::string tmp = file.string() + ".tmp.XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  tmp_.assign(file_).append(".tmp.XXXXXX");
+  const int fd = ::mkostemp(tmp_.data(), O_CLOEXEC);
   if (fd < 0) {
     error = path_ + ": cannot write a temporary file beside it (" + ErrnoText(errno) + ")";
     return false;
@@ -369,7 +461,7 @@ bool FilePrefsBackend::Save(const PrefMap& values, std::string& error) {
   ::fchmod(fd, 0644);  // mkostemp makes 0600; the file keeps the mode it always had
   const char* failedStep = nullptr;
   int err = 0;
-  if (!WriteAll(fd, text)) {
+  if (!WriteAll(fd, text_)) {
     failedStep = "write";
   } else if (::fsync(fd) != 0) {
     failedStep = "sync";
@@ -379,16 +471,16 @@ bool FilePrefsBackend::Save(const PrefMap& values, std::string& error) {
     failedStep = "close";
     err = errno;
   }
-  if (!failedStep && std::rename(tmp.c_str(), file.c_str()) != 0) {
+  if (!failedStep && std::rename(tmp_.c_str(), file_.c_str()) != 0) {
     failedStep = "rename";
     err = errno;
   }
   if (failedStep) {
-    ::unlink(tmp.c_str());
+    ::unlink(tmp_.c_str());
     error = path_ + ": cannot save preferences (" + failedStep + ": " + ErrnoText(err) + ")";
     return false;
   }
-  SyncFolder(folder);
+  SyncFolder(folder_);
   ++saves_;
   return true;
 }

@@ -44,7 +44,8 @@ class PrefsBackend {
   virtual bool SetAside(std::string& where, std::string& error);
 };
 
-// In memory only; for tests. Can be preloaded, made to fail, and read back.
+// In memory only; for tests and the default engine. Can be preloaded, made to fail, and read
+// back. A save updates the stored values in place: a changed number allocates nothing.
 class MemoryPrefsBackend : public PrefsBackend {
  public:
   MemoryPrefsBackend() = default;
@@ -110,8 +111,13 @@ class FilePrefsBackend : public PrefsBackend {
 
  private:
   std::string FreeAsideName() const;
+  // Sets file_ (target()) and folder_ (its folder); with no link on the way, after the first
+  // save this allocates nothing.
+  void ResolveTarget();
 
   std::string path_;
+  // Kept between saves, so a save allocates nothing once they have held one.
+  std::string file_, folder_, tmp_, text_;
   bool refuseSaves_ = false;  // a damaged file could not be set aside
   bool readOnly_ = false;
   int lockFd_ = -1;
@@ -123,6 +129,10 @@ class FilePrefsBackend : public PrefsBackend {
 bool ParsePrefsJson(std::string_view text, PrefMap& out, std::string& problem);
 // One line, keys sorted, no trailing newline.
 std::string PrefsToJson(const PrefMap& values);
+// Appends the same text to `out`. A kept buffer that has held a save before takes the next
+// one without allocating (text that is not valid UTF-8, written with replacement
+// characters, is the exception).
+void AppendPrefsJson(const PrefMap& values, std::string& out);
 
 class Prefs {
  public:

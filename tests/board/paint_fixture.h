@@ -114,7 +114,7 @@ class PaintHarness {
 
   int CountLog(const std::string& line) {
     int n = 0;
-    for (const std::string& l : engine.log().History()) n += l == line ? 1 : 0;
+    for (const std::string_view l : engine.log().History()) n += l == line ? 1 : 0;
     return n;
   }
   int CountSound(const std::string& clip) {

@@ -72,20 +72,31 @@ TEST(Log, HistoryKeepsTheNewestLinesUpToItsCap) {
   struct Case {
     size_t cap;
     int lines;
+    int longest;   // characters added to a line, up to this many (the ring's buffer grows)
+    bool empties;  // every seventh line empty
   };
-  const Case cases[] = {{100, 1000}, {Log::kDefaultHistoryCap, 30000}, {1, 5}};
+  const Case cases[] = {{100, 1000, 0, false},
+                        {Log::kDefaultHistoryCap, 30000, 0, false},
+                        {1, 5, 0, false},
+                        {100, 1000, 300, true},
+                        {3, 50, 5000, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cap " << c.cap << ", up to " << c.longest << " more");
+    const auto text = [&](int i) {
+      if (c.empties && i % 7 == 3) return std::string();
+      return "<" + std::to_string(i) + ">" +
+             std::string(static_cast<size_t>((i * 37) % (c.longest + 1)), 'x');
+    };
     Log log(c.cap);
     log.SetSink(nullptr);
-    for (int i = 0; i < c.lines; ++i) log.Write("<" + std::to_string(i) + ">");
+    for (int i = 0; i < c.lines; ++i) log.Write(text(i));
     const auto& kept = log.History();
     ASSERT_GE(kept.size(), c.cap);
     ASSERT_LE(kept.size(), c.cap + c.cap / 8);
     // The kept lines are the newest ones, in order.
     const int first = c.lines - static_cast<int>(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i) {
-      ASSERT_EQ(kept[i], "<" + std::to_string(first + static_cast<int>(i)) + ">") << c.cap;
-    }
+    for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], text(first + static_cast<int>(i)));
+    EXPECT_EQ(kept.back(), text(c.lines - 1));
     EXPECT_FALSE(log.Contains("<0>"));
   }
 }

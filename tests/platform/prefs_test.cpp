@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -121,6 +122,30 @@ TEST(Prefs, ManyWritesInOneFrameCostOneSave) {
   EXPECT_EQ(std::get<int32_t>(backend->Stored().at("coinCount")), 60000);
   prefs.DeleteKey("absent");  // deleting nothing changes nothing
   EXPECT_FALSE(prefs.Dirty());
+}
+
+// The memory store updates its copy in place; after each save it must hold exactly what
+// memory holds, whatever came, went or changed kind.
+TEST(Prefs, TheMemoryStoreHoldsExactlyTheSavedValuesAsKeysComeGoAndChangeKind) {
+  auto owned = std::make_unique<MemoryPrefsBackend>(
+      PrefMap{{"b", 1}, {"d", "a text longer than any short string buffer"}, {"f", 3}});
+  MemoryPrefsBackend* backend = owned.get();
+  Prefs prefs(std::move(owned));
+  const std::function<void()> steps[] = {
+      [&] { prefs.SetInt("b", 2); },
+      [&] { prefs.SetString("a", "first"), prefs.SetInt("z", 26); },
+      [&] { prefs.DeleteKey("b"), prefs.DeleteKey("z"); },
+      [&] { prefs.SetInt("d", 4), prefs.SetString("f", "now a text"); },
+      [&] { prefs.SetString("d", "short"), prefs.SetString("c", "between"); },
+      [&] { prefs.DeleteAll(); },
+      [&] { prefs.SetInt("only", 1); },
+  };
+  int step = 0;
+  for (const auto& change : steps) {
+    change();
+    prefs.Flush();
+    EXPECT_EQ(backend->Stored(), prefs.All()) << "after step " << step++;
+  }
 }
 
 TEST(PrefsFile, ValuesRoundTripThroughTheFileKeepingTheirKinds) {
@@ -283,7 +308,7 @@ TEST(PrefsFile, DamagedFileIsReportedOnceSetAsideAndReplacedByDefaults) {
     EXPECT_EQ(prefs.GetInt("coinCount"), 0);
     EXPECT_FALSE(prefs.Dirty());
     ASSERT_EQ(log.History().size(), 1u);
-    const std::string& line = log.History()[0];
+    const std::string line(log.History()[0]);
     EXPECT_NE(line.find(path + ":"), std::string::npos) << line;
     EXPECT_NE(line.find(path + ".damaged"), std::string::npos) << line;
     // The damaged bytes are kept, untouched, beside the file.
@@ -324,6 +349,43 @@ TEST(PrefsJson, WritesOneLineWithIntegersAsNumbersAndStringsAsStrings) {
   EXPECT_FALSE(ParsePrefsJson("{\"x\": 0.5}", back, problem));
   EXPECT_NE(problem.find("\"x\""), std::string::npos) << problem;
   EXPECT_EQ(back, values);  // a failed parse leaves the map alone
+}
+
+// The saved text is written straight into a kept buffer; it must be the JSON library's own
+// text for every kind of key and value, or a file would read back differently.
+TEST(PrefsJson, WritesTextExactlyAsTheJsonLibraryDoes) {
+  const std::string texts[] = {
+      "",
+      "Mia",
+      "quote \" backslash \\ slash /",
+      "tab\t newline\n return\r backspace\b formfeed\f",
+      std::string("NUL ") + '\0' + " bell \a escape \x1b unit \x1f",
+      "delete \x7f",
+      "caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xa8",
+      "bad \xff\xfe byte",
+      "cut \xe2\x9c",
+      "surrogate \xed\xa0\x80",
+      "{\"looks\": [\"like\", \"json\"]}",
+  };
+  const int32_t numbers[] = {0, 7, -1, 2147483647, -2147483647 - 1};
+  PrefMap values;
+  nlohmann::json doc = nlohmann::json::object();
+  int n = 0;
+  for (const std::string& text : texts) {
+    const std::string key = text + " " + std::to_string(n++);
+    values[key] = text;
+    doc[key] = text;
+  }
+  for (const int32_t number : numbers) {
+    values["n" + std::to_string(number)] = number;
+    doc["n" + std::to_string(number)] = number;
+  }
+  const std::string library = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  EXPECT_EQ(PrefsToJson(values), library);
+  std::string kept = "left as it was:";
+  AppendPrefsJson(values, kept);
+  EXPECT_EQ(kept, "left as it was:" + library);
+  EXPECT_EQ(PrefsToJson({}), "{}");
 }
 
 // The write policy the engine's end of frame applies (FlushIfDue), one table row a
@@ -404,7 +466,7 @@ TEST(PrefsFile, AValueOfTheWrongKindIsNamedInOneLineAndTheFileIsKeptAside) {
   EXPECT_EQ(prefs.GetInt("coinCount"), 0);
   EXPECT_EQ(prefs.GetInt("coinCount"), 0);
   ASSERT_EQ(log.History().size(), 1u) << "one line per key, however often it is read";
-  const std::string& line = log.History()[0];
+  const std::string line(log.History()[0]);
   for (const std::string& part : {std::string("\"coinCount\""), std::string("\"500\""),
                                   std::string("not a whole number"), path + ".damaged"})
     EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
