@@ -1,10 +1,12 @@
 // Painting one colour of a 256 x 256 board whose wanted region is the whole board (65,536
 // tiles: one paint ball and one coin copy per tile, many in flight at once), then the
 // completion wave, in the real game scene on the headless engine at 1/60 s per frame.
-// Each simulated frame (Engine::Step) is timed on the wall clock; the counters give the
-// mean and the worst frame of the painting and of the completion wave, and the peak
-// resident size of the process during the run (every ball and coin copy stays alive
-// until the scene reloads), and the resident growth of the board's build per tile.
+// Each simulated frame (Engine::Step) is timed on the wall clock and on the thread's CPU
+// clock (the *_cpu_* counters: a loaded machine's wall clock adds the time other work ran
+// on the core); the counters give the mean and the worst frame of the painting and of the
+// completion wave, and the peak resident size of the process during the run (every ball
+// and coin copy stays alive until the scene reloads), and the resident growth of the
+// board's build per tile.
 // Goals: mean <= 0.3 ms, worst <= 1.5 ms, peak <= 80 MB, at most 500 bytes per tile.
 // Run alone for a clean peak: mp_bench --benchmark_filter=Paint
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -52,29 +55,48 @@ void ResetPeakResident() {
   clear << "5";
 }
 
+// CPU time of the calling thread, in ms: unlike the wall clock it leaves out the time
+// other processes of a shared machine ran on this core.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct FrameTimes {
   double sumMs = 0.0;
   double worstMs = 0.0;
+  double cpuSumMs = 0.0;
+  double cpuWorstMs = 0.0;
   int frames = 0;
-  void Add(double ms) {
+  void Add(double ms, double cpuMs) {
     sumMs += ms;
     worstMs = std::max(worstMs, ms);
+    cpuSumMs += cpuMs;
+    cpuWorstMs = std::max(cpuWorstMs, cpuMs);
     ++frames;
   }
   double mean() const { return frames ? sumMs / frames : 0.0; }
+  double cpuMean() const { return frames ? cpuSumMs / frames : 0.0; }
 };
 
 // Steps frames until `done` holds (at most `maxFrames`), timing each one.
-// `firstExtraMs` is work done in the first frame before its step (see the equip below).
+// `firstExtraMs` and `firstExtraCpuMs` are work done in the first frame before its step
+// (see the equip below).
 template <class Done>
-FrameTimes StepTimed(Engine& engine, Done done, int maxFrames, double firstExtraMs = 0.0) {
+FrameTimes StepTimed(Engine& engine, Done done, int maxFrames, double firstExtraMs = 0.0,
+                     double firstExtraCpuMs = 0.0) {
   FrameTimes times;
   while (!done() && times.frames < maxFrames) {
+    const double cpuStart = ThreadCpuMs();
     auto start = std::chrono::steady_clock::now();
     engine.Step(kDt);
     auto end = std::chrono::steady_clock::now();
-    const double extra = times.frames == 0 ? firstExtraMs : 0.0;
-    times.Add(std::chrono::duration<double, std::milli>(end - start).count() + extra);
+    const double cpu = ThreadCpuMs() - cpuStart;
+    const bool first = times.frames == 0;
+    times.Add(std::chrono::duration<double, std::milli>(end - start).count() +
+                  (first ? firstExtraMs : 0.0),
+              cpu + (first ? firstExtraCpuMs : 0.0));
   }
   return times;
 }
@@ -112,13 +134,15 @@ void BM_PaintWholeBoard(benchmark::State& state) {
     grid->canControl = false;  // as the grid's PaintPixel does
     // The equip happens within a frame of the game (the drop's pointer event): its cost
     // (the region, the distances, the sort) joins the first painting frame.
+    const double equipCpuStart = ThreadCpuMs();
     auto equipStart = std::chrono::steady_clock::now();
     board->PaintColorAndAnimatePixel(wanted, Vec3(0.0f));
     const double equipMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - equipStart)
             .count();
+    const double equipCpuMs = ThreadCpuMs() - equipCpuStart;
     paint = StepTimed(
-        engine, [grid] { return grid->canControl; }, 60 * 600, equipMs);
+        engine, [grid] { return grid->canControl; }, 60 * 600, equipMs, equipCpuMs);
     wave = StepTimed(
         engine,
         [] {
@@ -133,6 +157,9 @@ void BM_PaintWholeBoard(benchmark::State& state) {
   state.counters["paint_frames"] = paint.frames;
   state.counters["paint_mean_ms"] = paint.mean();
   state.counters["paint_worst_ms"] = paint.worstMs;
+  // The same on the thread's CPU clock (a loaded machine's wall clock adds other work).
+  state.counters["paint_cpu_mean_ms"] = paint.cpuMean();
+  state.counters["paint_cpu_worst_ms"] = paint.cpuWorstMs;
   state.counters["wave_frames"] = wave.frames;
   state.counters["wave_mean_ms"] = wave.mean();
   state.counters["wave_worst_ms"] = wave.worstMs;
