@@ -36,6 +36,7 @@ enum : uint8_t {
   kLocal = 16,     // local placement (else world)
   kEuler = 32,     // rotation through the Euler angles (FastBeyond360)
   kSnap = 64,      // round to whole units while moving
+  kHold = 128,     // a colour fade from a colour to the same colour: written only at its end
 };
 
 // a (1 - t) + b t: exactly a at t = 0 and exactly b at t = 1.
@@ -58,18 +59,28 @@ Quat Power(Quat q, int64_t k) {
   return glm::angleAxis(angle * static_cast<float>(k), glm::axis(q));
 }
 
-// Uniform Catmull-Rom through points[seg] (s = 0) and points[seg + 1] (s = 1); the
-// missing outer control points are the end points mirrored.
-Vec3 Spline(const std::vector<Vec3>& p, size_t seg, float s) {
-  size_t n = p.size();
-  Vec3 p1 = p[seg];
-  Vec3 p2 = p[seg + 1];
-  Vec3 p0 = seg > 0 ? p[seg - 1] : 2.0f * p1 - p2;
-  Vec3 p3 = seg + 2 < n ? p[seg + 2] : 2.0f * p2 - p1;
-  float s2 = s * s;
-  float s3 = s2 * s;
-  return 0.5f * ((2.0f * p1) + (p2 - p0) * s + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * s2 +
-                 (3.0f * p1 - p0 - 3.0f * p2 + p3) * s3);
+// One section of a uniform Catmull-Rom spline, through points[seg] (s = 0) and
+// points[seg + 1] (s = 1), as the four vectors of its cubic; the missing outer control
+// points are the end points mirrored. Evaluated as 0.5 (c0 + c1 s + c2 s^2 + c3 s^3), the
+// terms summed in that order.
+struct SplineSection {
+  Vec3 c0, c1, c2, c3;
+};
+
+SplineSection SectionOf(std::span<const Vec3> p, size_t seg) {
+  const size_t n = p.size();
+  const Vec3 p1 = p[seg];
+  const Vec3 p2 = p[seg + 1];
+  const Vec3 p0 = seg > 0 ? p[seg - 1] : 2.0f * p1 - p2;
+  const Vec3 p3 = seg + 2 < n ? p[seg + 2] : 2.0f * p2 - p1;
+  return {2.0f * p1, p2 - p0, 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3,
+          3.0f * p1 - p0 - 3.0f * p2 + p3};
+}
+
+Vec3 SplineAt(const SplineSection& c, float s) {
+  const float s2 = s * s;
+  const float s3 = s2 * s;
+  return 0.5f * (c.c0 + c.c1 * s + c.c2 * s2 + c.c3 * s3);
 }
 
 Vec3 Snap(Vec3 v) { return Vec3(std::round(v.x), std::round(v.y), std::round(v.z)); }
@@ -130,10 +141,33 @@ struct Tweens::Hot {
   }
 };
 
+// A path, measured once when it is made. Everything a frame reads lies in one block
+// (`table`): the distance along the curve at each chord's end ([0] = 0), then the cubic of
+// each section. Records are reused from one path to the next (the block keeps its room).
 struct Tweens::PathData {
-  std::vector<Vec3> points;
-  std::vector<float> lengths;  // distance along the curve at each chord's end; [0] = 0
-  int resolution = 10;
+  std::vector<float> table;
+  Vec3 first{0.0f};  // the first and the last point
+  Vec3 last{0.0f};
+  uint32_t chords = 0;  // resolution chords per section
+  uint32_t resolution = 10;
+  uint32_t cursor = 1;  // where the last search ended: paths are mostly read forward
+  float total = 0.0f;   // the last chord's end: the length of the whole curve
+
+  static constexpr size_t kSectionFloats = sizeof(SplineSection) / sizeof(float);
+  static_assert(kSectionFloats == 12);
+  const float* lengths() const { return table.data(); }
+  size_t lengthCount() const { return chords + 1; }
+  SplineSection Section(size_t seg) const {
+    SplineSection c;
+    std::memcpy(&c, table.data() + lengthCount() + seg * kSectionFloats, sizeof c);
+    return c;
+  }
+  void Clear() {
+    table.clear();
+    chords = 0;
+    cursor = 1;
+    total = 0.0f;
+  }
 };
 
 // ---- handles -------------------------------------------------------------------------
@@ -176,10 +210,7 @@ void Tweens::Wipe() {
   for (auto& u : updates_) u = nullptr;
   for (auto& w : waitLists_)
     while (detail::WaitNode* n = w->front()) n->Unlink();
-  for (PathData& p : paths_) {
-    p.points.clear();
-    p.lengths.clear();
-  }
+  for (PathData& p : paths_) p.Clear();
   // The side lists' entries are all free, the lowest index taken first (as a new system
   // numbers them).
   auto freeAll = [](std::vector<int32_t>& free, size_t n) {
@@ -403,8 +434,7 @@ void Tweens::Release(uint32_t s) {
     freeUpdates_.push_back(u);
   } else if (kind == Kind::Path) {
     int32_t p = auxI_[s];
-    paths_[static_cast<size_t>(p)].points.clear();
-    paths_[static_cast<size_t>(p)].lengths.clear();
+    paths_[static_cast<size_t>(p)].Clear();
     freePaths_.push_back(p);
   }
   auxI_[s] = 0;
@@ -482,6 +512,10 @@ void Tweens::Start(uint32_t s) {
   }
   SetFrom(s, from);
   if (rel) SetTo(s, to + from);
+  if (h.tag.kind == Kind::Color || h.tag.kind == Kind::MaterialColor) {
+    const Vec4 end = To(s);
+    if (std::memcmp(&from, &end, sizeof from) == 0) h.tag.flags |= kHold;
+  }
 }
 
 void Tweens::Apply(uint32_t s, float e) {
@@ -502,9 +536,11 @@ void Tweens::Apply(uint32_t s, float e) {
       break;
     }
     case Kind::Color:
+      if ((h.tag.flags & kHold) && e != 1.0f && e != 0.0f) break;  // nothing changes
       *static_cast<mp::Color*>(ptr_[s]) = ToColor(Mix(From(s), To(s), e));
       break;
     case Kind::MaterialColor:
+      if ((h.tag.flags & kHold) && e != 1.0f && e != 0.0f) break;
       static_cast<MeshRenderer*>(ptr_[s])->material.SetColor(auxI_[s],
                                                              ToColor(Mix(From(s), To(s), e)));
       break;
@@ -579,23 +615,31 @@ void Tweens::Apply(uint32_t s, float e) {
   }
 }
 
-Vec3 Tweens::PathPoint(const PathData& path, float p) const {
-  const std::vector<Vec3>& pts = path.points;
-  if (pts.size() == 1 || !(p > 0.0f)) return pts.front();
-  if (p >= 1.0f) return pts.back();
-  const std::vector<float>& len = path.lengths;
-  float total = len.back();
-  if (!(total > 0.0f)) return pts.front();
-  float d = p * total;
-  size_t k = static_cast<size_t>(std::upper_bound(len.begin(), len.end(), d) - len.begin());
-  k = std::clamp<size_t>(k, 1, len.size() - 1) - 1;  // chord k runs from len[k] to len[k + 1]
-  float a = len[k];
-  float b = len[k + 1];
-  float f = b > a ? std::clamp((d - a) / (b - a), 0.0f, 1.0f) : 0.0f;
-  size_t r = static_cast<size_t>(path.resolution);
-  size_t seg = k / r;
-  float s = (static_cast<float>(k % r) + f) / static_cast<float>(r);
-  return Spline(pts, seg, s);
+Vec3 Tweens::PathPoint(PathData& path, float p) {
+  if (path.chords == 0 || !(p > 0.0f)) return path.first;
+  if (p >= 1.0f) return path.last;
+  const float* len = path.lengths();
+  const size_t count = path.lengthCount();
+  const float total = path.total;
+  if (!(total > 0.0f)) return path.first;
+  const float d = p * total;
+  // The first length above d (as a binary search over the list finds it), walked to from
+  // where the last frame's search ended: one or two steps along a path played forward.
+  size_t k = std::min<size_t>(path.cursor, count);
+  if (k < count && len[k] > d) {
+    while (k > 0 && len[k - 1] > d) --k;
+  } else {
+    while (k < count && !(len[k] > d)) ++k;
+  }
+  path.cursor = static_cast<uint32_t>(k);
+  k = std::clamp<size_t>(k, 1, count - 1) - 1;  // chord k runs from len[k] to len[k + 1]
+  const float a = len[k];
+  const float b = len[k + 1];
+  const float f = b > a ? std::clamp((d - a) / (b - a), 0.0f, 1.0f) : 0.0f;
+  const size_t r = path.resolution;
+  const size_t seg = k / r;
+  const float s = (static_cast<float>(k % r) + f) / static_cast<float>(r);
+  return SplineAt(path.Section(seg), s);
 }
 
 // ---- time ----------------------------------------------------------------------------
@@ -712,7 +756,7 @@ void Tweens::Shift(uint32_t s, int64_t loops) {
     SetTo(s, FromQuat(glm::normalize(Power(diff, loops) * b)));
   } else if (h.tag.kind == Kind::Path) {
     const PathData& p = paths_[static_cast<size_t>(auxI_[s])];
-    SetFrom(s, from + Vec4(p.points.back() - p.points.front(), 0.0f) * static_cast<float>(loops));
+    SetFrom(s, from + Vec4(p.last - p.first, 0.0f) * static_cast<float>(loops));
   } else {
     Vec4 diff = to - from;
     float k = static_cast<float>(loops);
@@ -964,24 +1008,34 @@ Tween Tweens::MakePath(Transform* t, std::span<const Vec3> points, float duratio
     p = static_cast<int32_t>(paths_.size() - 1);
   }
   PathData& path = paths_[static_cast<size_t>(p)];
-  path.points.assign(points.begin(), points.end());  // into the reused list's room
-  path.resolution = std::max(resolution, 1);
-  // Cumulative chord lengths: `resolution` chords per section between two points.
-  path.lengths.clear();
-  path.lengths.push_back(0.0f);
-  const size_t sections = path.points.size() - 1;
+  path.first = points.front();
+  path.last = points.back();
+  path.resolution = static_cast<uint32_t>(std::max(resolution, 1));
+  path.cursor = 1;
+  const size_t sections = points.size() - 1;
+  path.chords = static_cast<uint32_t>(sections * path.resolution);
+  // Into the reused block's room: the cumulative chord lengths (`resolution` chords per
+  // section between two points), then the sections' cubics.
+  path.table.resize(path.lengthCount() + sections * PathData::kSectionFloats);
+  float* len = path.table.data();
+  float* cubics = len + path.lengthCount();
+  len[0] = 0.0f;
   float total = 0.0f;
+  size_t chord = 0;
   for (size_t seg = 0; seg < sections; ++seg) {
-    Vec3 prev = path.points[seg];
-    for (int j = 1; j <= path.resolution; ++j) {
+    const SplineSection c = SectionOf(points, seg);
+    std::memcpy(cubics + seg * PathData::kSectionFloats, &c, sizeof c);
+    Vec3 prev = points[seg];
+    for (uint32_t j = 1; j <= path.resolution; ++j) {
       Vec3 q = j == path.resolution
-                   ? path.points[seg + 1]
-                   : Spline(path.points, seg, static_cast<float>(j) / path.resolution);
+                   ? points[seg + 1]
+                   : SplineAt(c, static_cast<float>(j) / static_cast<float>(path.resolution));
       total += Distance(prev, q);
-      path.lengths.push_back(total);
+      len[++chord] = total;
       prev = q;
     }
   }
+  path.total = total;
   uint32_t s = Create(Kind::Path, t, t, OwnerOf(t), Vec4(0.0f), duration);
   auxI_[s] = p;
   if (local) hot_[s].tag.flags |= kLocal;

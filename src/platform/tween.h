@@ -24,6 +24,10 @@
 //   awaiting the tween are woken (Routines::WakeSoon; they resume right after the tween
 //   phase). Kill() without completing leaves the value where it is, skips OnComplete and
 //   wakes the waiters at once. An infinite loop never completes.
+// - A colour fade whose start colour is its end colour (a hold) leaves the colour alone
+//   while it runs and sets the end value when it completes: it costs its target nothing
+//   in between (a painted tile's colour is held this way), and a colour written meanwhile
+//   stays until the end.
 // - Callbacks may create and kill tweens, themselves included. Tweens created during
 //   Advance start in the next frame. Tweens advance in creation order.
 // - A tween dies with its target's object (Scene::Destroy calls KillOwner). Targets
@@ -268,7 +272,7 @@ class Tweens {
   bool KillSlot(uint32_t slot, bool complete);
   void WakeWaiters(uint32_t slot);
   void Release(uint32_t slot);
-  Vec3 PathPoint(const PathData& path, float p) const;
+  Vec3 PathPoint(PathData& path, float p);  // moves the path's search cursor
   Tween MakePath(Transform* t, std::span<const Vec3> points, float duration, int resolution,
                  bool local);
 

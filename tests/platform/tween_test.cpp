@@ -311,6 +311,45 @@ TEST(TweenKinds, EveryKindWritesItsTargetAndEndsExactlyOnTheEndValue) {
   EXPECT_EQ(reported, 0.1f);
 }
 
+TEST(TweenKinds, AColourHeldAtItsValueIsLeftAloneUntilTheHoldEndsWhileAFadeWritesEveryFrame) {
+  // A material property and a plain colour, each held (start = end) and each faded; midway
+  // something else writes all four. The holds keep that colour until they end on theirs;
+  // the fades overwrite it at the next advance.
+  const Color held{0.2f, 0.4f, 0.6f, 1.0f};
+  const Color other{0.9f, 0.1f, 0.1f, 1.0f};
+  const Color faded{0.0f, 1.0f, 0.0f, 1.0f};
+  Tweens tweens;
+  MeshRenderer holdRenderer, fadeRenderer;
+  holdRenderer.material.SetColor(Material::kColorDim, held);
+  fadeRenderer.material.SetColor(Material::kColorDim, held);
+  Color holdValue = held, fadeValue = held;
+  bool holdEnded = false;
+  tweens.MaterialColor(&holdRenderer, held, Material::kColorDim, 0.5f).OnComplete([&] {
+    holdEnded = true;
+  });
+  tweens.MaterialColor(&fadeRenderer, faded, Material::kColorDim, 0.5f);
+  tweens.ColorValue(&holdValue, nullptr, held, 0.5f);
+  tweens.ColorValue(&fadeValue, nullptr, faded, 0.5f);
+  tweens.Advance(0.1f);
+  EXPECT_EQ(holdRenderer.material.GetColor(Material::kColorDim), held);
+  EXPECT_EQ(holdValue, held);
+  holdRenderer.material.SetColor(Material::kColorDim, other);
+  fadeRenderer.material.SetColor(Material::kColorDim, other);
+  holdValue = other;
+  fadeValue = other;
+  tweens.Advance(0.1f);
+  EXPECT_EQ(holdRenderer.material.GetColor(Material::kColorDim), other) << "the hold wrote";
+  EXPECT_EQ(holdValue, other) << "the hold wrote";
+  EXPECT_NE(fadeRenderer.material.GetColor(Material::kColorDim), other) << "the fade stopped";
+  EXPECT_NE(fadeValue, other) << "the fade stopped";
+  Step(tweens, 0.1f, 3);
+  EXPECT_TRUE(holdEnded);
+  EXPECT_EQ(holdRenderer.material.GetColor(Material::kColorDim), held);
+  EXPECT_EQ(holdValue, held);
+  EXPECT_EQ(fadeRenderer.material.GetColor(Material::kColorDim), faded);
+  EXPECT_EQ(fadeValue, faded);
+}
+
 TEST(TweenKill, AKilledTweenKeepsItsValueSkipsOnCompleteAndWakesItsWaitersAtOnce) {
   Tweens tweens;
   Routines routines;
