@@ -54,11 +54,18 @@ void EndLevelAsWon() {
   if (GameManager::instance) GameManager::instance->LevelComplete();
 }
 
-// Lets go of the routines that have completed (their frames are freed). Waiting for the
-// rest is the same as waiting for all, and a wave keeps only what is still in flight.
-void ReleaseFinished(std::vector<Task>& tasks) {
-  tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const Task& t) { return t.done(); }),
-              tasks.end());
+// Lets go of the routines that have completed at the front of the list, from `first` on
+// (their frames are freed; a freed entry counts as done, so waiting for the whole list
+// is still waiting for the rest). One wave's routines all take the same time, so they end
+// in launch order: a frame looks at the few that may have ended, not at every routine in
+// flight (thousands on a large board, each frame a read of its own). The freed front is
+// dropped from the list once it is half of it.
+void ReleaseFinished(std::vector<Task>& tasks, size_t& first) {
+  while (first < tasks.size() && tasks[first].done()) tasks[first++].Reset();
+  if (first > 0 && first * 2 >= tasks.size()) {
+    tasks.erase(tasks.begin(), tasks.begin() + static_cast<std::ptrdiff_t>(first));
+    first = 0;
+  }
 }
 
 // A tile's transform, read inline (the tiles of a large board are read by the ten thousand).
@@ -255,6 +262,7 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
 Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
                              std::vector<float> distances) {
   std::vector<Task> coloringTasks;  // the balls not yet known to be done, in launch order
+  size_t firstRunning = 0;          // coloringTasks before it are done and freed
   float waveRadius = 0.0f;
   RingWave wave;
   std::vector<uint32_t> batch;
@@ -282,7 +290,7 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
       else
         coloringTasks.push_back(tile->JumpAndChangeColor());  // a ball without its flight
     }
-    ReleaseFinished(coloringTasks);
+    ReleaseFinished(coloringTasks, firstRunning);
     co_await Milliseconds(kBatchPauseMilliseconds);
   }
   co_await WhenAll(coloringTasks);
@@ -334,7 +342,8 @@ Task TileMaker::CompletionWave() {
 
   std::vector<TileData*> tempTileRef = tileDatas;
   float waveRadius = 0.0f;
-  std::vector<Task> coloringTasks;  // the jumps not yet known to be done
+  std::vector<Task> coloringTasks;  // the jumps not yet known to be done, in launch order
+  size_t firstRunning = 0;          // coloringTasks before it are done and freed
   RingWave wave;
   std::vector<uint32_t> batch;
 
@@ -361,7 +370,7 @@ Task TileMaker::CompletionWave() {
       }
       coloringTasks.push_back(tile->Jump());
     }
-    ReleaseFinished(coloringTasks);
+    ReleaseFinished(coloringTasks, firstRunning);
   }
   co_await WhenAll(coloringTasks);
 
