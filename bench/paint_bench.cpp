@@ -1,12 +1,12 @@
 // Painting one colour of a 256 x 256 board whose wanted region is the whole board (65,536
-// tiles: one paint ball and one coin copy per tile, many in flight at once), then the
+// tiles: one paint-ball flight and one coin per tile, many in flight at once), then the
 // completion wave, in the real game scene on the headless engine at 1/60 s per frame.
 // Each simulated frame (Engine::Step) is timed on the wall clock and on the thread's CPU
 // clock (the *_cpu_* counters: a loaded machine's wall clock adds the time other work ran
 // on the core); the counters give the mean and the worst frame of the painting and of the
-// completion wave, and the peak resident size of the process during the run (every ball
-// and coin copy stays alive until the scene reloads), and the resident growth of the
-// board's build per tile.
+// completion wave, and the peak resident size of the process during the run (the balls in
+// flight at once and their coins: a ball whose flight is over flies again), and the
+// resident growth of the board's build per tile.
 // Goals: mean <= 0.3 ms, worst <= 1.5 ms, peak <= 80 MB, at most 500 bytes per tile.
 // Run alone for a clean peak: mp_bench --benchmark_filter=Paint
 #include <benchmark/benchmark.h>

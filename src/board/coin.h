@@ -3,8 +3,9 @@
 //
 // A coin copy hangs where it was created for 1 s, then flies for 0.5 s along a path that
 // wobbles sideways in the horizontal plane to `target` (the marker behind the on-screen
-// coin counter), adds one coin (with its sound) and hides itself. Copies are never
-// reused or destroyed before the scene reloads.
+// coin counter), adds one coin (with its sound) and hides itself. The ball that released
+// a coin copy shows it again for its next right colour; copies are never destroyed
+// before the scene reloads.
 #pragma once
 
 #include <cstdint>

@@ -24,7 +24,10 @@ std::array<Vec3, 4> PaintBallMoveToTarget::BuildFlightPath(Vec3 start, Vec3 end,
 Task PaintBallMoveToTarget::MoveToTileAndPaintIt(TileData* tile) {
   targetTile = tile;
   const Color paint = tile->targetColor;
-  if (paintBallMesh) paintBallMesh->material.SetColor(paint);
+  if (paintBallMesh) {
+    paintBallMesh->SetEnabled(true);  // a ball flying again hid its mesh when it last landed
+    paintBallMesh->material.SetColor(paint);
+  }
   if (trailRenderer) {
     trailRenderer->startColor = Color{paint.r, paint.g, paint.b, kTrailStartAlpha};
     trailRenderer->endColor = Color{paint.r, paint.g, paint.b, 0.0f};
@@ -45,9 +48,19 @@ Task PaintBallMoveToTarget::MoveToTileAndPaintIt(TileData* tile) {
   if (ApproxEqual(tile->targetColor, tile->colorInPainting)) {
     engine().log().Write("Right Color Filled");
     if (coin) {
-      GameObject* copy =
-          scene()->Instantiate(*coin, self->position() + Vec3(0.0f, kCoinLift, 0.0f),
-                               coin->transform()->rotation(), coin->transform()->parent());
+      const Vec3 at = self->position() + Vec3(0.0f, kCoinLift, 0.0f);
+      GameObject* copy = coinCopy_.object;
+      if (copy && copy->activeSelf()) copy = nullptr;  // still flying: not this ball's now
+      if (copy) {
+        // The coin of this ball's last flight, hidden since it arrived: it flies again.
+        copy->transform()->localScale = coin->transform()->localScale;
+        copy->transform()->SetPosition(at);
+        copy->transform()->SetRotation(coin->transform()->rotation());
+      } else {
+        copy = scene()->Instantiate(*coin, at, coin->transform()->rotation(),
+                                    coin->transform()->parent());
+        coinCopy_.object = copy;
+      }
       copy->SetActive(true);
       if (auto* flight = copy->GetComponent<CoinMoveToTarget>()) co_await flight->CollectCoin();
     }

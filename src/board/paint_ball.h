@@ -6,7 +6,9 @@
 // the tile change colour and hop (0.25 s) and, when the paint is the picture's colour at
 // that tile, logs "Right Color Filled" and releases a coin 1 unit above the landing point
 // that flies to the coin counter (1 s pause, 0.5 s flight). Then the ball hides itself.
-// Copies are never reused or destroyed before the scene reloads.
+// The board shows a hidden ball again for a later tile (see CopyPool), and a ball flying
+// again reuses the coin copy of its last flight; nothing is destroyed before the scene
+// reloads.
 #pragma once
 
 #include <array>
@@ -54,6 +56,17 @@ class PaintBallMoveToTarget final : public ComponentOf<PaintBallMoveToTarget> {
   static std::array<Vec3, 4> BuildFlightPath(Vec3 start, Vec3 end, Random& random);
 
   void VisitFields(FieldVisitor& v) override;
+
+ private:
+  // The coin copy this ball released last (hidden once it has arrived); a copy of the
+  // ball starts without one.
+  struct OwnCopy {
+    GameObject* object = nullptr;
+    OwnCopy() = default;
+    OwnCopy(const OwnCopy&) {}
+    OwnCopy& operator=(const OwnCopy&) { return *this; }
+  };
+  OwnCopy coinCopy_;
 };
 
 }  // namespace mp

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "board/copy_pool.h"
 #include "board/level_data.h"
 #include "platform/color.h"
 #include "platform/component.h"
@@ -235,6 +236,10 @@ class TileMaker : public ComponentOf<TileMaker> {
 
   int32_t paintingsStarted_ = 0;
   std::string paintingRecord_;
+  // Paint-ball copies, shown again for later launches once their flight is over: a
+  // painting keeps only the balls in flight at once, not one per tile.
+  CopyPool ballPool_;
+  const GameObject* ballOriginal_ = nullptr;  // the template ballPool_ copies
 };
 
 }  // namespace mp

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "board/copy_pool.h"
 #include "board/emoji_manager.h"
 #include "board/paint_ball.h"
 #include "board/tile_data.h"
@@ -261,13 +262,34 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
 
 Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
                              std::vector<float> distances) {
-  std::vector<Task> coloringTasks;  // the balls not yet known to be done, in launch order
-  size_t firstRunning = 0;          // coloringTasks before it are done and freed
+  std::vector<Task> coloringTasks;     // the balls not yet known to be done, in launch order
+  std::vector<CopyPool::Lease> balls;  // the ball of each of those tasks
+  size_t firstRunning = 0;             // coloringTasks before it are done and freed
   float waveRadius = 0.0f;
   RingWave wave;
   std::vector<uint32_t> batch;
   GameObject* ballTemplate = paintBallParticle;
   Transform* ballParent = ballTemplate->transform()->parent();
+  if (ballOriginal_ != ballTemplate) {
+    ballPool_.SetOriginal(ballTemplate, ballParent);
+    ballOriginal_ = ballTemplate;
+  }
+  // As ReleaseFinished, and a ball whose flight is over (it has hidden itself, with its
+  // coin) goes back to the pool to fly again later.
+  auto releaseFinished = [&] {
+    const int64_t frame = engine().time().frameCount;
+    while (firstRunning < coloringTasks.size() && coloringTasks[firstRunning].done()) {
+      coloringTasks[firstRunning].Reset();
+      ballPool_.Give(balls[firstRunning], frame);
+      ++firstRunning;
+    }
+    if (firstRunning > 0 && firstRunning * 2 >= coloringTasks.size()) {
+      const auto freed = static_cast<std::ptrdiff_t>(firstRunning);
+      coloringTasks.erase(coloringTasks.begin(), coloringTasks.begin() + freed);
+      balls.erase(balls.begin(), balls.begin() + freed);
+      firstRunning = 0;
+    }
+  };
 
   // The region is never empty here. Its distances were measured in the frame of the equip;
   // the wave is ordered in its own first frame, so neither frame carries both costs.
@@ -283,17 +305,20 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
     for (uint32_t index : batch) {
       TileData* tile = sameColoredTiles[index];
       tile->targetColor = paintColor;
-      GameObject* copy = scene()->Instantiate(*ballTemplate, ballParent);
+      const CopyPool::Lease lease = ballPool_.Take(*scene(), engine().time().frameCount);
+      GameObject* copy = lease.copy;
       copy->SetActive(true);
       if (auto* ball = copy->GetComponent<PaintBallMoveToTarget>())
         coloringTasks.push_back(ball->MoveToTileAndPaintIt(tile));
       else
         coloringTasks.push_back(tile->JumpAndChangeColor());  // a ball without its flight
+      balls.push_back(lease);
     }
-    ReleaseFinished(coloringTasks, firstRunning);
+    releaseFinished();
     co_await Milliseconds(kBatchPauseMilliseconds);
   }
   co_await WhenAll(coloringTasks);
+  releaseFinished();
 
   CheckForLevelComplete();
   if (uiMergeHandler) uiMergeHandler->EnableControls();

@@ -160,7 +160,8 @@ TEST(PaintWave, FarApartPartsAreCrossedWithinOneScanAndAStuckRadiusGivesUpTheFra
 // ---- the painting in a scene ------------------------------------------------------------
 
 // Per frame, the tiles that got a ball in it (frames without launches are left out), and
-// the frame numbers of the launches.
+// the frame numbers of the launches. A launch is a ball copy, new or shown again, that
+// took a new tile; the board takes the balls of one frame in the order they were made.
 struct Launches {
   std::vector<std::vector<TileData*>> batches;
   std::vector<int> frames;
@@ -168,14 +169,18 @@ struct Launches {
 
 Launches RecordLaunches(PaintHarness& h) {
   Launches out;
-  size_t seen = h.Balls().size();
+  std::map<PaintBallMoveToTarget*, TileData*> lastTile;
+  for (PaintBallMoveToTarget* ball : h.Balls()) lastTile[ball] = ball->targetTile;
   for (int frame = 1; !h.grid->canControl && frame < 60 * 60; ++frame) {
     h.engine.Step(kDt);
-    std::vector<PaintBallMoveToTarget*> balls = h.Balls();
-    if (balls.size() == seen) continue;
     std::vector<TileData*> batch;
-    for (size_t i = seen; i < balls.size(); ++i) batch.push_back(balls[i]->targetTile);
-    seen = balls.size();
+    for (PaintBallMoveToTarget* ball : h.Balls()) {
+      auto [it, added] = lastTile.try_emplace(ball, nullptr);
+      if (ball->targetTile == it->second) continue;
+      it->second = ball->targetTile;
+      batch.push_back(ball->targetTile);
+    }
+    if (batch.empty()) continue;
     out.batches.push_back(batch);
     out.frames.push_back(frame);
   }
@@ -299,6 +304,49 @@ TEST(Painting, AWrongNumberPaintsTheWholeRegionShowsTheLoseEmojiAndDislikeAndAdv
   EXPECT_TRUE(h.Coins().empty());
   EXPECT_EQ(GameManager::instance->coinCount, 0);
   EXPECT_FALSE(h.emoji->wonAnimationPlaying);
+}
+
+TEST(Painting, ABallWhoseFlightIsOverFliesAgainForALaterTileWithItsCoinAfterTwoHiddenFrames) {
+  PaintHarness h;
+  // A long red strip around the launch point: about two tiles a batch, a batch every other
+  // frame, so the wave outlasts a ball and its coin (2.75 s) and the first balls fly again.
+  h.levels = {Level("Strip", Picture({std::string(300, 'r') + "b"}, kLegend), Row({kRed, kBlue}))};
+  h.Start();
+  const std::vector<TileData*> region = h.Wanted();
+  ASSERT_EQ(region.size(), 300u);
+  h.Equip(h.WantedNumber());
+  std::map<PaintBallMoveToTarget*, TileData*> lastTile;
+  std::map<PaintBallMoveToTarget*, int64_t> hiddenSince;
+  int reused = 0;
+  while (!h.grid->canControl && h.now() < 30.0) {
+    h.engine.Step(kDt);
+    const int64_t frame = h.engine.time().frameCount;
+    for (PaintBallMoveToTarget* ball : h.Balls()) {
+      auto [last, added] = lastTile.try_emplace(ball, ball->targetTile);
+      if (ball->targetTile != last->second) {  // flying again
+        ++reused;
+        last->second = ball->targetTile;
+        ASSERT_TRUE(hiddenSince.count(ball));
+        EXPECT_GE(frame - hiddenSince[ball], 2) << "hidden for at least two frames";
+        EXPECT_TRUE(ball->paintBallMesh->enabled());
+        hiddenSince.erase(ball);
+      }
+      if (!ball->gameObject()->activeSelf()) hiddenSince.try_emplace(ball, frame);
+    }
+  }
+  ASSERT_TRUE(h.grid->canControl);
+  EXPECT_GT(reused, 0);
+  EXPECT_EQ(h.Balls().size() + static_cast<size_t>(reused), region.size());
+  EXPECT_EQ(h.Coins().size(), h.Balls().size());  // each ball keeps the coin it released
+  for (TileData* t : region) EXPECT_TRUE(t->isPainted);
+  EXPECT_EQ(h.CountLog("Right Color Filled"), 300);
+  EXPECT_EQ(GameManager::instance->coinCount, 300);
+  EXPECT_EQ(h.CountSound("coin"), 300);
+  for (CoinMoveToTarget* coin : h.Coins()) {
+    EXPECT_FALSE(coin->gameObject()->activeSelf());
+    EXPECT_LT(Distance(coin->transform()->position(), testing::kTestCoinTarget), 1e-4f);
+  }
+  for (PaintBallMoveToTarget* ball : h.Balls()) EXPECT_FALSE(ball->gameObject()->activeSelf());
 }
 
 TEST(Painting, ARightNumberShowsTheWinEmojiAndLikeAndEveryTilePaysOneCoinThatFliesToTheCounter) {
