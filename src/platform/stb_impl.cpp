@@ -14,6 +14,13 @@
 #pragma GCC diagnostic ignored "-Wcast-qual"
 #endif
 
+// The game reads only PNG (DecodePng checks the signature before stb sees the bytes), so the
+// browser build, which pays for every byte in its download, leaves stb's other decoders out.
+// The native build keeps them: its tests read the time-lapse GIF back.
+#ifdef __EMSCRIPTEN__
+#define STBI_ONLY_PNG
+#define STBI_NO_LINEAR
+#endif
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
