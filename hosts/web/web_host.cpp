@@ -54,6 +54,8 @@ EM_JS(void, ShowFatal, (const char* text), {
 // was downloaded instead). Else the file is downloaded at once (a link with `download` to an
 // object URL, revoked once the browser has taken it) and 0 is returned; -1 when the page
 // could not even make the file.
+// The body is JavaScript: the formatter would split its `===` into `== =`.
+// clang-format off
 EM_JS(int, KeepFile,
       (const char* name, const char* type, const uint8_t* data, int size, int mayShare), {
         try {
@@ -77,7 +79,7 @@ EM_JS(int, KeepFile,
                 function() { URL.revokeObjectURL(url); }, 10000);
           };
           let file = null;
-          if (mayShare&& navigator.share&& navigator.canShare&& typeof File == = 'function') {
+          if (mayShare&& navigator.share&& navigator.canShare&& typeof File === 'function') {
             try {
               file = new File([blob], fileName, {
                 type:
@@ -103,7 +105,7 @@ EM_JS(int, KeepFile,
           shared.then(
               function() { Module._mp_save_settled(0); },
               function(e) {
-                if (e&& e.name == = 'AbortError') {
+                if (e&& e.name === 'AbortError') {
                   Module._mp_save_settled(1);  // the player closed the sheet
                 } else {
                   download();
@@ -115,6 +117,7 @@ EM_JS(int, KeepFile,
           return -1;
         }
       });
+// clang-format on
 
 }  // namespace
 
