@@ -52,12 +52,26 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
   return p;
 }
 
+namespace {
+
+// The inverse of a rotation, glm::inverse's conjugate / |q|^2, without its divisions when
+// |q|^2 is exactly 1 (a division by 1 changes no value): the same quaternion to the bit.
+Quat InverseRotation(const Quat& q) {
+  const float n = glm::dot(q, q);
+  return n == 1.0f ? glm::conjugate(q) : glm::inverse(q);
+}
+
+// v / s, 0 where s is 0; a unit scale (the common case) divides nothing.
+float Unscale(float v, float s) { return s == 1.0f ? v : s != 0 ? v / s : 0.0f; }
+
+}  // namespace
+
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  // Every moving object's world position is set through this (tweens move balls and coins
+  // by the thousand), so the divisions that change nothing are left out.
   Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  p = glm::inverse(localRotation) * (p - localPosition);
-  return Vec3(localScale.x != 0 ? p.x / localScale.x : 0.0f,
-              localScale.y != 0 ? p.y / localScale.y : 0.0f,
-              localScale.z != 0 ? p.z / localScale.z : 0.0f);
+  p = InverseRotation(localRotation) * (p - localPosition);
+  return Vec3(Unscale(p.x, localScale.x), Unscale(p.y, localScale.y), Unscale(p.z, localScale.z));
 }
 
 Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
