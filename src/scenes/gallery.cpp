@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "platform/ui_image.h"
 #include "platform/visuals.h"
+#include "scenes/keep_picture.h"
 #include "scenes/picture_export.h"
 #include "scenes/save_note.h"
 
@@ -25,15 +26,6 @@ int32_t LevelCount() {
   return TileMaker::instance ? static_cast<int32_t>(TileMaker::instance->levelDatas.size()) : 0;
 }
 
-const LevelData* LevelAt(int32_t index) {
-  if (index < 0 || index >= LevelCount()) return nullptr;
-  return &TileMaker::instance->levelDatas[static_cast<size_t>(index)];
-}
-
-Color32 SpaceOf() {
-  return TileMaker::instance ? ToColor32(TileMaker::instance->SpaceColor) : Color32{};
-}
-
 // The level's shape in one flat colour, its background transparent.
 std::shared_ptr<const Image> Silhouette(const Image& picture, Color32 space) {
   auto out = std::make_shared<Image>(picture.width(), picture.height(), Color32{0, 0, 0, 0});
@@ -43,17 +35,6 @@ std::shared_ptr<const Image> Silhouette(const Image& picture, Color32 space) {
       if (!(c.r == space.r && c.g == space.g && c.b == space.b)) out->SetPixel32(x, y, kSilhouette);
     }
   return out;
-}
-
-// A file name from the level's label: letters, digits, '-' and '_' kept, anything else '_'.
-std::string FileStem(const std::string& label) {
-  std::string out;
-  for (char c : label) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '_';
-    out += plain ? c : '_';
-  }
-  return out.empty() ? std::string("picture") : out;
 }
 
 }  // namespace
@@ -99,13 +80,13 @@ void Gallery::ShowPage(int32_t page) {
   if (pageText) pageText->text = std::to_string(page_ + 1) + " / " + std::to_string(pages);
   thumbnailsShown_ = 0;
   finishedShown_ = 0;
-  const Color32 space = SpaceOf();
+  const Color32 space = BoardSpace();
   Prefs& prefs = engine().prefs();
   for (size_t slot = 0; slot < thumbs.size(); ++slot) {
     GameObject* thumb = thumbs[slot];
     if (!thumb) continue;
-    const LevelData* level = LevelAt(page_ * kPageSize + static_cast<int32_t>(slot));
-    thumb->SetActive(level != nullptr && level->levelPatterns != nullptr);
+    const LevelData* level = BoardLevel(page_ * kPageSize + static_cast<int32_t>(slot));
+    thumb->SetActive(level != nullptr);
     if (!thumb->activeSelf()) continue;
     ++thumbnailsShown_;
     auto* image = thumb->GetComponent<UiImage>();
@@ -137,9 +118,9 @@ void Gallery::ShowPage(int32_t page) {
 
 void Gallery::ShowLarge(int32_t slot) {
   const int32_t index = page_ * kPageSize + slot;
-  const LevelData* level = LevelAt(index);
+  const LevelData* level = BoardLevel(index);
   GalleryRecord record;
-  if (slot < 0 || slot >= kPageSize || !level || !level->levelPatterns ||
+  if (slot < 0 || slot >= kPageSize || !level ||
       !ReadGalleryRecord(engine().prefs(), level->elementName, record))
     return;
   std::vector<Painting> paintings;
@@ -149,13 +130,15 @@ void Gallery::ShowLarge(int32_t slot) {
     UiSprite sprite;
     sprite.name = "gallery/" + level->elementName;
     sprite.picture = std::make_shared<Image>(PaintedPicture(
-        *level->levelPatterns, SpaceOf(), paintings, KeepsakeScale(*level->levelPatterns)));
+        *level->levelPatterns, BoardSpace(), paintings, KeepsakeScale(*level->levelPatterns)));
     largeImage->sprite = sprite;
   }
   if (largeCaption)
     largeCaption->text = (level->guideName.empty() ? level->elementName : level->guideName) + ": " +
                          std::to_string(record.matchPercent) + "% " + record.date;
   if (savedNote) savedNote->Clear();
+  for (GameObject* button : saveButtons)
+    if (button) button->SetActive(CanKeepPictures(engine()));
   if (large) large->SetActive(true);
 }
 
@@ -172,28 +155,7 @@ void Gallery::SaveShown(bool gif) {
 }
 
 bool Gallery::SaveLevel(int32_t levelIndex, bool gif, std::string& shownWhere) {
-  const LevelData* level = LevelAt(levelIndex);
-  GalleryRecord record;
-  if (!level || !level->levelPatterns ||
-      !ReadGalleryRecord(engine().prefs(), level->elementName, record)) {
-    shownWhere = "the picture is not finished";
-    return false;
-  }
-  const HostServices& services = engine().services();
-  if (!services.saveBytes) {
-    shownWhere = "this device cannot keep files";
-    return false;
-  }
-  std::vector<Painting> paintings;
-  ParsePaintings(record.paintings, paintings);
-  const std::vector<uint8_t> bytes = gif ? KeepsakeGif(*level->levelPatterns, SpaceOf(), paintings)
-                                         : KeepsakePng(*level->levelPatterns, SpaceOf(), paintings);
-  if (bytes.empty()) {
-    shownWhere = "the picture could not be encoded";
-    return false;
-  }
-  const std::string name = FileStem(level->elementName) + (gif ? "-timelapse.gif" : ".png");
-  return services.saveBytes(name, bytes, shownWhere);
+  return KeepFinishedPicture(engine(), levelIndex, gif, shownWhere);
 }
 
 void Gallery::VisitFields(FieldVisitor& v) {
@@ -205,6 +167,7 @@ void Gallery::VisitFields(FieldVisitor& v) {
   v.Ref("largeCaption", largeCaption);
   v.Ref("savedText", savedText);
   v.Ref("savedNote", savedNote);
+  v.Ref("saveButtons", saveButtons);
   v.Value("page", page_);
   v.Value("thumbnailsShown", thumbnailsShown_);
   v.Value("finishedShown", finishedShown_);

@@ -46,6 +46,8 @@ class Gallery : public ComponentOf<Gallery> {
   Text* largeCaption = nullptr;   // "<name>: 87% · 2026-12-25"
   Text* savedText = nullptr;      // where the last save went, or why it failed
   SaveNote* savedNote = nullptr;  // on savedText's object: fills it, follows a share
+  // SavePng and SaveGif: shown in the large view only where the host can keep files.
+  std::vector<GameObject*> saveButtons;
 
   // Opens on the first page (the large view closed).
   void Open();
@@ -59,9 +61,8 @@ class Gallery : public ComponentOf<Gallery> {
   // Keeps the large view's picture: a PNG (`gif` false) or the time-lapse GIF.
   void SaveShown(bool gif);
 
-  // Saves level `levelIndex`'s finished picture through the host's save service and
-  // tells the player where it went in `shownWhere`; false (with the reason) when the level
-  // is not finished, the host cannot keep files or the writing failed.
+  // KeepFinishedPicture (keep_picture.h): saves level `levelIndex`'s finished picture
+  // through the host's save service, `shownWhere` = where it went or why it did not.
   bool SaveLevel(int32_t levelIndex, bool gif, std::string& shownWhere);
 
   void Awake() override;

@@ -30,20 +30,12 @@ constexpr float kThumbStep = 240.0f;  // centre to centre, both ways
 GameObject* GalleryButton(Scene& scene, const char* name, Transform* parent, Vec2 anchor,
                           Vec2 position, Vec2 size, const char* caption,
                           std::function<void(Gallery&)> action, float fontSize = 40.0f) {
-  GameObject* o = UiObject(scene, name, parent, anchor, position, size);
-  auto* face = o->AddComponent<UiImage>();
-  face->color = kButtonFace;
-  face->raycastTarget = true;
-  face->sprite = DrawnPanel(size, size.y * 0.5f);
-  auto* button = o->AddComponent<Button>();
-  button->targetGraphic = face;
-  button->onClick = [action] {
-    if (Gallery::instance) action(*Gallery::instance);
-  };
-  Text* label = UiText(scene, "Label", o->transform(), Vec2(0.5f), Vec2(0.0f), size, fontSize);
-  label->text = caption;
-  label->color = Color::White();
-  return o;
+  return PillButton(
+      scene, name, parent, anchor, position, size, caption, kButtonFace,
+      [action] {
+        if (Gallery::instance) action(*Gallery::instance);
+      },
+      fontSize);
 }
 
 Text* Caption(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 position,
@@ -124,10 +116,11 @@ void BuildGalleryPart(GameSceneParts& parts) {
   gallery->largeImage = picture;
   gallery->largeCaption =
       Caption(scene, "Caption", l, Vec2(0.5f), Vec2(0.0f, -370.0f), Vec2(940.0f, 70.0f), 48.0f);
-  GalleryButton(scene, "SavePng", l, Vec2(0.5f), Vec2(-230.0f, -480.0f), Vec2(400.0f, 100.0f),
-                "Save picture", [](Gallery& g) { g.SaveShown(false); });
-  GalleryButton(scene, "SaveGif", l, Vec2(0.5f), Vec2(230.0f, -480.0f), Vec2(400.0f, 100.0f),
-                "Save time-lapse", [](Gallery& g) { g.SaveShown(true); });
+  gallery->saveButtons = {
+      GalleryButton(scene, "SavePng", l, Vec2(0.5f), Vec2(-230.0f, -480.0f), Vec2(400.0f, 100.0f),
+                    "Save picture", [](Gallery& g) { g.SaveShown(false); }),
+      GalleryButton(scene, "SaveGif", l, Vec2(0.5f), Vec2(230.0f, -480.0f), Vec2(400.0f, 100.0f),
+                    "Save time-lapse", [](Gallery& g) { g.SaveShown(true); })};
   gallery->savedText =
       Caption(scene, "Saved", l, Vec2(0.5f), Vec2(0.0f, -580.0f), Vec2(940.0f, 60.0f), 30.0f);
   gallery->savedNote = gallery->savedText->gameObject()->AddComponent<SaveNote>();

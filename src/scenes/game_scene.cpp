@@ -9,6 +9,7 @@
 #include "ui_fx/tween_animations.h"
 
 #include <string>
+#include <utility>
 
 #include "board/coin.h"
 #include "board/emoji_manager.h"
@@ -21,6 +22,7 @@
 #include "flow/screen_layout.h"
 #include "flow/ui_manager.h"
 #include "merge_grid/ui_merge_handler.h"
+#include "platform/button.h"
 #include "platform/game_object.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -145,6 +147,23 @@ Text* UiText(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec
   text->color = kLabelColor;
   text->bold = true;
   return text;
+}
+
+GameObject* PillButton(Scene& scene, const char* name, Transform* parent, Vec2 anchor,
+                       Vec2 position, Vec2 size, const char* caption, Color face,
+                       std::function<void()> onClick, float fontSize) {
+  GameObject* o = UiObject(scene, name, parent, anchor, position, size);
+  auto* image = o->AddComponent<UiImage>();
+  image->color = face;
+  image->raycastTarget = true;
+  image->sprite = DrawnPanel(size, size.y * 0.5f);
+  auto* button = o->AddComponent<Button>();
+  button->targetGraphic = image;
+  button->onClick = std::move(onClick);
+  Text* label = UiText(scene, "Label", o->transform(), Vec2(0.5f), Vec2(0.0f), size, fontSize);
+  label->text = caption;
+  label->color = Color::White();
+  return o;
 }
 
 void Pulse(GameObject* o, float scale, float seconds) {

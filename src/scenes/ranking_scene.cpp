@@ -8,6 +8,8 @@
 //                                shows the opponent and a give-up control (GameManager::GameOver)
 //   Ranking/Leaderboard          RankUIManager (hidden until the level ends): rows, gift rows,
 //                                the reward panel and the next-match control (GameManager::Restart)
+//   Ranking/Leaderboard/Keep     LevelEndKeep: under the next-match control, saves the picture
+//                                just finished and its time-lapse
 //
 // Faces and flags are small pictures drawn here: faces 0..2 are male (short hair), 3..5
 // female (long hair).
@@ -31,6 +33,8 @@
 #include "ranking/reward_coins.h"
 #include "ranking/set_opponent_info.h"
 #include "scenes/drawn_sprites.h"
+#include "scenes/level_end_keep.h"
+#include "scenes/save_note.h"
 #include "scenes/scene_parts.h"
 
 namespace mp {
@@ -54,6 +58,7 @@ constexpr Color kPlayerRowColor{1.0f, 0.86f, 0.36f, 1.0f};
 constexpr Color kGiftColor{0.98f, 0.55f, 0.25f, 1.0f};
 constexpr Color kGiftTakenColor{0.70f, 0.70f, 0.74f, 1.0f};
 constexpr Color kButtonColor{0.42f, 0.78f, 0.46f, 1.0f};
+constexpr Color kKeepColor{0.33f, 0.55f, 0.87f, 1.0f};  // quieter than the next match's green
 constexpr Color kCoinColor{1.0f, 0.80f, 0.22f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kInkColor{0.2f, 0.2f, 0.3f, 1.0f};
@@ -289,6 +294,27 @@ void BuildOpponentInfo(Scene& scene, Transform* root) {
   info->OpponentInfoPanelInGame = Hidden(panel);
 }
 
+// Under the next-match button: keep the picture just finished (level_end_keep.h).
+void BuildKeep(Scene& scene, Transform* board, GameObject* nextMatch) {
+  GameObject* keepRoot =
+      UiObject(scene, "Keep", board, Vec2(0.5f), Vec2(0.0f, -760.0f), Vec2(1000.0f, 200.0f));
+  auto* keep = keepRoot->AddComponent<LevelEndKeep>();
+  keep->showWith = nextMatch;
+  GameObject* buttons = UiObject(scene, "Buttons", keepRoot->transform(), Vec2(0.5f), Vec2(0.0f),
+                                 Vec2(1000.0f, 200.0f));
+  const Vec2 size(400.0f, 100.0f);
+  PillButton(scene, "SavePng", buttons->transform(), Vec2(0.5f), Vec2(-230.0f, 45.0f), size,
+             "Save picture", kKeepColor, [keep] { keep->Save(false); });
+  PillButton(scene, "SaveGif", buttons->transform(), Vec2(0.5f), Vec2(230.0f, 45.0f), size,
+             "Save time-lapse", kKeepColor, [keep] { keep->Save(true); });
+  // Two lines for a path: "Saved to" and the place.
+  Text* saved = Label(scene, "Saved", buttons->transform(), Vec2(0.0f, -50.0f),
+                      Vec2(1000.0f, 80.0f), 30.0f, "");
+  keep->savedNote = saved->gameObject()->AddComponent<SaveNote>();
+  keep->savedNote->text = saved;
+  keep->buttons = Hidden(buttons);
+}
+
 GameObject* BuildLeaderboard(Scene& scene, Transform* root, Transform* coinCounter) {
   GameObject* board = scene.CreateObject("Leaderboard", root);
   board->AddComponent<RectTransform>()->Stretch();
@@ -380,6 +406,7 @@ GameObject* BuildLeaderboard(Scene& scene, Transform* root, Transform* coinCount
                                   Vec2(520.0f, 130.0f), "NEXT MATCH", &GameManager::Restart);
   Pulse(next, 1.06f, 0.6f);
   rank->nextMatchButton = {Hidden(next)};
+  BuildKeep(scene, board->transform(), next);
   return Hidden(board);
 }
 

@@ -11,7 +11,9 @@ void SaveNote::Show(bool saved, const std::string& where) {
   if (waiting_) {
     text->text = kSharing;
   } else {
-    text->text = saved ? "Saved to " + where : "Not saved: " + where;
+    // A path goes on a line of its own: a long one still fits the line's width.
+    const bool path = !where.empty() && where[0] == '/';
+    text->text = saved ? (path ? "Saved to\n" : "Saved to ") + where : "Not saved: " + where;
   }
 }
 

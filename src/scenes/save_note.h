@@ -1,6 +1,7 @@
 // The line under a save button that tells the player how the save went: "Saved to <where>"
-// or "Not saved: <why>"; for a save the host ends later (the browser's share sheet, see
-// HostServices::takeSaveOutcome) "Sharing..." until the host's own line for how it ended.
+// (a path on a second line, "Saved to\n/home/..."), or "Not saved: <why>"; for a save the host ends
+// later (the browser's share sheet, see HostServices::takeSaveOutcome) "Sharing..." until the
+// host's own line for how it ended.
 #pragma once
 
 #include <string>

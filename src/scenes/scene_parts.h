@@ -10,9 +10,11 @@
 // through the managers' shared instances.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/math.h"
+#include "platform/visuals.h"
 #include "scenes/content.h"
 
 namespace mp {
@@ -53,6 +55,11 @@ GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vec2 anc
                      Vec2 size);
 Text* UiText(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 position,
              Vec2 size, float fontSize);
+// A pill-shaped button of `size` in `face` with a white caption ("Label", `fontSize`
+// units); a click calls `onClick`.
+GameObject* PillButton(Scene& scene, const char* name, Transform* parent, Vec2 anchor,
+                       Vec2 position, Vec2 size, const char* caption, Color face,
+                       std::function<void()> onClick, float fontSize = 40.0f);
 
 // Decorations that move on their own while shown (TweenAnimations, easing in and out, to
 // and fro): a pulse to `scale`, a coin's turn (squeezed edge on and back), a bob `height`

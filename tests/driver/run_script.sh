@@ -28,6 +28,8 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefs="$work/prefs"  # not created: the program starts with no saved preferences
+# A picture the script saves lands here, not in the user's pictures folder.
+export XDG_PICTURES_DIR="$work/pictures"
 
 command=("$binary" --headless --seed 1 --prefs "$prefs" "${extra[@]}" --script "$script")
 status=0

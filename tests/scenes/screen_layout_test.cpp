@@ -16,6 +16,7 @@
 #include "board/tile_data.h"
 #include "board/tile_maker.h"
 #include "flow/camera_fit_board.h"
+#include "flow/game_manager.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/visuals.h"
@@ -154,6 +155,53 @@ TEST(ScreenLayout, EveryShapeShowsTheHudTheGridAndTheBoardWholeAndApart) {
       // The board uses its room: it fills the free rectangle's width or its height.
       const float room = std::min(screen.x, screen.y);
       EXPECT_GT(std::max(board.w(), board.h()), room * 0.45f);
+    }
+  }
+}
+
+// At the level's end the leaderboard covers the screen; once it has climbed, the keep buttons
+// and the line that tells where the picture went stand under the next-match button, whole
+// on every screen shape and clear of the title, the rows and the coin counter over it.
+TEST(ScreenLayout, TheLevelEndsKeepButtonsStandWholeAndApartOnEveryShape) {
+  const Vec2 shapes[] = {{1080, 2520}, {1080, 2340}, {1080, 1920},
+                         {1200, 1600}, {1600, 1200}, {1920, 1080}};
+  for (const Vec2 screen : shapes) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    Play play(screen, 0, 0.25f);
+    // A host that keeps files, with a long place to tell.
+    play.engine.services().saveBytes = [](const std::string& name, const std::vector<uint8_t>&,
+                                          std::string& where) {
+      where = "/home/a-player/Pictures/Merge Paint/" + name;
+      return true;
+    };
+    play.engine.prefs().SetString("gallery/" + TileMaker::instance->levelDatas[0].elementName,
+                                  "100");
+    play.Run("seconds 4");
+    ASSERT_NE(GameManager::instance, nullptr);
+    GameManager::instance->LevelComplete();
+    play.Run("seconds 1.5\ntap Canvas/Ranking/Leaderboard\nseconds 3");
+    play.Run("tap Canvas/Ranking/Leaderboard/Keep/Buttons/SaveGif\nframes 1");
+    const nlohmann::json layout = play.Layout();
+    std::vector<std::pair<std::string, Box>> elements;
+    auto under = [](const std::string& path, const std::string& parent) {
+      return path.rfind(parent, 0) == 0 && path.find('/', parent.size()) == std::string::npos;
+    };
+    for (const auto& [path, rect] : layout["ui"].items())
+      if (under(path, "Canvas/Ranking/Leaderboard/") ||
+          under(path, "Canvas/Ranking/Leaderboard/List/") ||
+          under(path, "Canvas/Ranking/Leaderboard/Keep/Buttons/") || path == "Canvas/HUD/Coins")
+        elements.emplace_back(path, ToBox(rect));
+    for (const char* shown :
+         {"Canvas/Ranking/Leaderboard/NextMatchButton",
+          "Canvas/Ranking/Leaderboard/Keep/Buttons/SavePng",
+          "Canvas/Ranking/Leaderboard/Keep/Buttons/SaveGif",
+          "Canvas/Ranking/Leaderboard/Keep/Buttons/Saved", "Canvas/Ranking/Leaderboard/Title"})
+      EXPECT_TRUE(layout["ui"].contains(shown)) << shown << " is not shown";
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const auto& [path, box] = elements[i];
+      EXPECT_TRUE(Inside(box, screen.x, screen.y)) << path << " leaves the screen";
+      for (size_t j = i + 1; j < elements.size(); ++j)
+        EXPECT_FALSE(Overlap(box, elements[j].second)) << path << " and " << elements[j].first;
     }
   }
 }
