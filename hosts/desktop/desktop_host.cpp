@@ -35,6 +35,10 @@ constexpr int kDefaultFrameRate = 60;          // when the game asks for none
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The program's start as near as the program can tell: static initialisation, which runs
+// right after the system has loaded the program and its libraries.
+const Clock::time_point g_programStart = Clock::now();
+
 // Frame times for the overlay and the closing log line.
 class FrameTimes {
  public:
@@ -116,6 +120,7 @@ class DesktopSession : public HostIo {
       Renderer::Options renderOptions;
       renderOptions.fontCandidates = DefaultFontCandidates(contentDir);
       renderOptions.contentDir = contentDir;
+      renderOptions.antialias = options_.antialias;
       if (!renderer_.Init(renderOptions, engine.log())) return false;
       screen_ = window_.framebufferSize();
       engine.input().SetScreenSize(screen_);
@@ -207,8 +212,19 @@ class DesktopSession : public HostIo {
     if (const Scene* scene = session_.engine().scene()) renderer_.Render(*scene, screen_);
   }
 
+  // The first picture on screen: the start-up's end, logged once.
+  void NoteSwap() {
+    if (firstSwapDone_) return;
+    firstSwapDone_ = true;
+    char text[96];
+    std::snprintf(text, sizeof text, "desktop: first frame on screen %.1f ms after the start",
+                  Seconds(Clock::now() - g_programStart) * 1000.0);
+    session_.engine().log().Write(text);
+  }
+
   void EndFrame(Clock::time_point start) {
     window_.Swap();
+    NoteSwap();
     times_.Add(Seconds(Clock::now() - start));
     const double window = Seconds(Clock::now() - overlayClock_);
     if (window >= 0.25) {
@@ -319,6 +335,7 @@ class DesktopSession : public HostIo {
     const Image image =
         Renderer::ReadFramebuffer(static_cast<int>(screen_.x), static_cast<int>(screen_.y));
     window_.Swap();
+    NoteSwap();
     std::string error;
     if (!SavePng(image, path, error)) {
       session_.engine().log().Write("screenshot: " + error);
@@ -327,7 +344,7 @@ class DesktopSession : public HostIo {
     const RenderStats& s = renderer_.stats();
     session_.engine().log().Writef(
         "screenshot: wrote ", path, " (", image.width(), "x", image.height(), ", ",
-        window_.samples(), "x multisampling) at game time ", session_.engine().time().time, " s; ",
+        renderer_.AntialiasName(), ") at game time ", session_.engine().time().time, " s; ",
         s.drawCalls, " draw calls (", s.meshBatches, " mesh batches, ", s.instances, " meshes, ",
         s.labels, " labels); ", times_.Summary());
     times_.Clear();
@@ -354,6 +371,7 @@ class DesktopSession : public HostIo {
   Vec2 screen_{540.0f, 960.0f};
   bool overlay_ = false;
   bool quit_ = false;
+  bool firstSwapDone_ = false;
   FrameTimes times_;
   double overlayMs_ = 0.0;   // step, draw and swap, without the wait for the next frame
   double overlayFps_ = 0.0;  // frames shown a second

@@ -65,6 +65,23 @@ const std::vector<DesktopFlag>& Flags() {
          o.overlay = true;
          return true;
        }},
+      {"--antialias", "MODE",
+       "auto (default), msaa, fxaa or off: how edges are smoothed (auto: fxaa on a software "
+       "renderer)",
+       [](DesktopOptions& o, const std::string& v, std::string& problem) {
+         static const std::pair<const char*, Antialias> kModes[] = {
+             {"auto", Antialias::Auto},
+             {"msaa", Antialias::Multisample},
+             {"fxaa", Antialias::Smoothing},
+             {"off", Antialias::Off}};
+         for (const auto& [name, mode] : kModes)
+           if (v == name) {
+             o.antialias = mode;
+             return true;
+           }
+         problem = "must be auto, msaa, fxaa or off";
+         return false;
+       }},
   });
   return table;
 }

@@ -12,6 +12,8 @@
 //                       (default 5); without --screenshot: play ends (and the window
 //                       closes) after S game seconds
 //   --overlay           start with the frame-time overlay shown (F3 toggles it)
+//   --antialias MODE    auto (default: 4x multisampling, or the edge-smoothing pass on a
+//                       software renderer), msaa, fxaa or off: forces one, to compare
 // Flags may also be written --flag=value; a repeated flag keeps its last value.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "hosts/session/app_options.h"
+#include "render/renderer.h"
 
 namespace mp {
 
@@ -33,6 +36,7 @@ struct DesktopOptions : AppOptions {
   double screenshotSeconds = 5.0;
   std::optional<double> playSeconds;  // --seconds given: the play loop's length in game seconds
   bool overlay = false;
+  Antialias antialias = Antialias::Auto;
 };
 
 // False with `error` naming the flag and the problem.

@@ -56,8 +56,8 @@ bool DesktopWindow::Open(const Settings& s, Log& log) {
       monitor = nullptr;
     }
   }
-  // Multisampling first, then without it if the system refuses.
-  for (int samples : {4, 0}) {
+  // Multisampling first when asked, then without it if the system refuses.
+  for (int samples : {s.samples, 0}) {
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);

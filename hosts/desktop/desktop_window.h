@@ -1,5 +1,6 @@
 // The game's window: GLFW with an OpenGL ES 3.0 context made through EGL (the same GL
-// the browser build gets as WebGL2), multisampled when the system offers it. Collects the
+// the browser build gets as WebGL2), multisampled when asked and the system offers it (the
+// host leaves anti-aliasing to the renderer, which picks what suits the GL). Collects the
 // primary pointer and the few keys the host uses.
 #pragma once
 
@@ -20,6 +21,7 @@ class DesktopWindow {
     int width = 540;  // screen coordinates (pixels on ordinary screens)
     int height = 960;
     bool fullscreen = false;  // the primary monitor at its current mode
+    int samples = 0;          // multisampling of the window itself (0: none)
     std::string title = "Merge Paint";
   };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <sstream>
@@ -131,8 +132,36 @@ int DetailFor(MeshKind mesh, const Mat4& world, const ViewInfo& view, Vec2 size)
 
 }  // namespace
 
+bool IsSoftwareRenderer(std::string_view renderer) {
+  std::string lower(renderer);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swiftshader", "swrast", "software"})
+    if (lower.find(name) != std::string::npos) return true;
+  return false;
+}
+
 struct Renderer::Gl {
-  GLuint meshProgram = 0, spriteProgram = 0;
+  GLuint meshProgram = 0, smoothProgram = 0;
+  GLint uSmoothScene = -1;
+  GLuint emptyVao = 0;  // the smoothing pass reads no attributes
+  // The offscreen target the meshes are drawn into (Multisample: renderbuffers of several
+  // samples each, resolved into the window at the end; Smoothing: textures, which the
+  // smoothing pass and the world pass read).
+  GLuint target = 0, color = 0, depth = 0;
+  bool renderbuffers = false;
+  int targetWidth = 0, targetHeight = 0;
+  void FreeTarget() {
+    glDeleteFramebuffers(1, &target);
+    if (renderbuffers) {
+      glDeleteRenderbuffers(1, &color);
+      glDeleteRenderbuffers(1, &depth);
+    } else {
+      glDeleteTextures(1, &color);
+      glDeleteTextures(1, &depth);
+    }
+    target = color = depth = 0;
+    targetWidth = targetHeight = 0;
+  }
   std::array<MeshBuffers, kMeshKindCount> meshes{};
   std::array<MeshBuffers, kSphereDetails> spheres{};      // 0 is meshes[Sphere]
   std::array<MeshBuffers, kCylinderDetails> cylinders{};  // 0 is meshes[Cylinder]
@@ -142,8 +171,12 @@ struct Renderer::Gl {
   GLuint atlas = 0;
   // Mesh uniforms.
   GLint uViewProj = -1, uToLight = -1, uLight = -1, uEye = -1, uMode = -1, uCube = -1, uShine = -1;
-  // Sprite uniforms.
-  GLint uSpriteViewProj = -1, uAtlas = -1, uPicture = -1;
+  // Sprite programs: [0] plain, [1] tested against the meshes' depth texture (kSceneDepth).
+  struct SpriteProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, atlas = -1, picture = -1, depth = -1;
+  };
+  std::array<SpriteProgram, 2> sprites{};
   // Sprite textures: SpriteBatch texture n (n >= 1) is pictures[n - 1]; a freed slot has id 0.
   std::vector<PictureTexture> pictures;
   std::unordered_map<const Image*, uint32_t> byPicture;
@@ -174,7 +207,26 @@ Renderer::~Renderer() {
   glDeleteTextures(1, &g.atlas);
   for (PictureTexture& p : g.pictures) glDeleteTextures(1, &p.id);
   glDeleteProgram(g.meshProgram);
-  glDeleteProgram(g.spriteProgram);
+  for (Gl::SpriteProgram& p : g.sprites) glDeleteProgram(p.id);
+  glDeleteProgram(g.smoothProgram);
+  glDeleteVertexArrays(1, &g.emptyVao);
+  g.FreeTarget();
+}
+
+std::string Renderer::AntialiasName() const {
+  switch (antialias_) {
+    case Antialias::Multisample:
+      return std::to_string(samples_) + "x multisampling";
+    case Antialias::Smoothing:
+      return "edge smoothing";
+    case Antialias::Framebuffer: {
+      GLint samples = 0;
+      if (gl_) glGetIntegerv(GL_SAMPLES, &samples);
+      return samples > 1 ? std::to_string(samples) + "x multisampling" : "no anti-aliasing";
+    }
+    default:
+      return "no anti-aliasing";
+  }
 }
 
 bool Renderer::hasFont() const { return font_ && font_->hasGlyphs(); }
@@ -183,11 +235,31 @@ bool Renderer::Init(const Options& options, Log& log) {
   auto g = std::make_unique<Gl>();
   log_ = &log;
   contentDir_ = options.contentDir;
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  antialias_ = options.antialias;
+  if (antialias_ == Antialias::Auto)
+    antialias_ =
+        IsSoftwareRenderer(device ? device : "") ? Antialias::Smoothing : Antialias::Multisample;
+  if (antialias_ == Antialias::Multisample) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples_ = std::min(4, static_cast<int>(most));
+    if (samples_ < 2) antialias_ = Antialias::Smoothing;
+  }
+  // The smoothing pass and the sprites that test the meshes' depth texture are built only
+  // when they are used.
+  const bool smoothing = antialias_ == Antialias::Smoothing;
   std::string error;
   g->meshProgram = BuildProgram(kMeshVertexShader, kMeshFragmentShader, error);
-  if (g->meshProgram)
-    g->spriteProgram = BuildProgram(kSpriteVertexShader, kSpriteFragmentShader, error);
-  if (!g->meshProgram || !g->spriteProgram) {
+  for (size_t i = 0; i < (smoothing ? 2u : 1u) && g->meshProgram; ++i) {
+    g->sprites[i].id = BuildProgram(kSpriteVertexShader, kSpriteFragmentShader, error,
+                                    i == 1 ? kSceneDepth : nullptr);
+    if (!g->sprites[i].id) break;
+  }
+  if (smoothing && g->sprites[1].id)
+    g->smoothProgram = BuildProgram(kSmoothVertexShader, kSmoothFragmentShader, error);
+  if (!g->meshProgram || !g->sprites[0].id || (smoothing && !g->smoothProgram)) {
     log.Write("renderer: cannot build the shaders: " + error);
     return false;
   }
@@ -198,9 +270,15 @@ bool Renderer::Init(const Options& options, Log& log) {
   g->uMode = glGetUniformLocation(g->meshProgram, "uMode");
   g->uCube = glGetUniformLocation(g->meshProgram, "uCube");
   g->uShine = glGetUniformLocation(g->meshProgram, "uShine");
-  g->uSpriteViewProj = glGetUniformLocation(g->spriteProgram, "uViewProj");
-  g->uAtlas = glGetUniformLocation(g->spriteProgram, "uAtlas");
-  g->uPicture = glGetUniformLocation(g->spriteProgram, "uPicture");
+  for (Gl::SpriteProgram& p : g->sprites) {
+    if (!p.id) continue;
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.atlas = glGetUniformLocation(p.id, "uAtlas");
+    p.picture = glGetUniformLocation(p.id, "uPicture");
+    p.depth = glGetUniformLocation(p.id, "uDepth");
+  }
+  if (g->smoothProgram) g->uSmoothScene = glGetUniformLocation(g->smoothProgram, "uScene");
+  glGenVertexArrays(1, &g->emptyVao);
 
   // Meshes: per-vertex position and normal, per-instance attributes from one shared
   // buffer (pointed at each batch's range before its draw).
@@ -270,11 +348,10 @@ bool Renderer::Init(const Options& options, Log& log) {
     gl_ = std::move(g);
     return false;
   }
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  log.Write(std::string("renderer: ") + (version ? version : "?") + " on " +
-            (device ? device : "?") + (hasFont() ? ", label font " + path : ""));
   gl_ = std::move(g);
+  log.Write(std::string("renderer: ") + (version ? version : "?") + " on " +
+            (device ? device : "?") + ", " + AntialiasName() +
+            (hasFont() ? ", label font " + path : ""));
   return true;
 }
 
@@ -284,22 +361,97 @@ void Renderer::OnSceneLoaded() {
   layouts_.Clear();
 }
 
+bool Renderer::PrepareTarget(int width, int height) {
+  Gl& g = *gl_;
+  if (g.target && g.targetWidth == width && g.targetHeight == height) return true;
+  g.FreeTarget();
+  g.renderbuffers = antialias_ == Antialias::Multisample;
+  glGenFramebuffers(1, &g.target);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.target);
+  if (g.renderbuffers) {
+    glGenRenderbuffers(1, &g.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
+    glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+  } else {
+    auto texture = [](GLuint& id, GLenum format, GLenum layout, GLenum type, int w, int h) {
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, layout, type, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+    texture(g.color, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+    texture(g.depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.depth, 0);
+  }
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  g.targetWidth = width;
+  g.targetHeight = height;
+  if (!complete && log_)
+    log_->Writef("renderer: cannot make a ", width, "x", height, " target for ", AntialiasName(),
+                 "; drawing straight into the window without it");
+  return complete;
+}
+
+// Writes every pixel of the window's framebuffer from the meshes' target, smoothed.
+void Renderer::SmoothEdges() {
+  Gl& g = *gl_;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glUseProgram(g.smoothProgram);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.color);
+  glUniform1i(g.uSmoothScene, 0);
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++stats_.drawCalls;
+}
+
 void Renderer::Render(const Scene& scene, Vec2 size) {
   stats_ = RenderStats{};
   if (!gl_ || size.x < 1.0f || size.y < 1.0f) return;
   list_.Collect(scene);
 
-  glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+  const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+  const bool offscreen =
+      (antialias_ == Antialias::Multisample || antialias_ == Antialias::Smoothing) &&
+      PrepareTarget(width, height);
+  if (!offscreen && antialias_ != Antialias::Framebuffer && antialias_ != Antialias::Off) {
+    gl_->FreeTarget();  // drawn straight into the window from now on
+    antialias_ = Antialias::Off;
+  }
+  const bool smoothing = offscreen && antialias_ == Antialias::Smoothing;
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? gl_->target : 0);
+  glViewport(0, 0, width, height);
   const Color bg = list_.camera() ? list_.camera()->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  ViewInfo view;
   if (list_.camera()) {
-    const ViewInfo view = MakeView(*list_.camera(), size);
+    view = MakeView(*list_.camera(), size);
     DrawMeshes(view, size);
+  }
+  // The smoothing pass covers the whole window, drawn or not, so it always runs.
+  if (smoothing) SmoothEdges();
+  if (list_.camera()) {
     BuildWorldSprites(scene, view, size);
-    DrawSprites(*world_, view.viewProjection, true);
+    DrawSprites(*world_, view.viewProjection, smoothing ? Depth::Scene : Depth::Test);
   }
 
   // Screen pass: pixels, origin bottom-left. The UI canvas, then the overlay on top.
@@ -310,8 +462,15 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
   BuildOverlay(size);
   const Mat4 ortho(Vec4(2.0f / size.x, 0, 0, 0), Vec4(0, 2.0f / size.y, 0, 0), Vec4(0, 0, -1, 0),
                    Vec4(-1, -1, 0, 1));
-  DrawSprites(*screen_, ortho, false);
+  DrawSprites(*screen_, ortho, Depth::None);
   layouts_.EndFrame();
+  if (offscreen && !smoothing) {
+    // Resolves the samples into the window.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->target);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
@@ -593,7 +752,7 @@ void Renderer::BuildOverlay(Vec2 size) {
   screen_->AddText(block, centre, Vec3(1, 0, 0), Vec3(0, 1, 0), Color32{255, 255, 255, 255});
 }
 
-void Renderer::DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, bool depthTest) {
+void Renderer::DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, Depth depth) {
   if (batch.empty()) return;
   Gl& g = *gl_;
   glBindVertexArray(g.spriteVao);
@@ -604,11 +763,17 @@ void Renderer::DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, bool 
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(batch.indices().size() * sizeof(uint32_t)),
                batch.indices().data(), GL_STREAM_DRAW);
-  glUseProgram(g.spriteProgram);
-  glUniformMatrix4fv(g.uSpriteViewProj, 1, GL_FALSE, &viewProjection[0][0]);
+  const Gl::SpriteProgram& program = g.sprites[depth == Depth::Scene ? 1 : 0];
+  glUseProgram(program.id);
+  glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, &viewProjection[0][0]);
+  if (depth == Depth::Scene) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.depth);
+    glUniform1i(program.depth, 1);
+  }
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(g.uAtlas, 0);
-  if (depthTest) {
+  glUniform1i(program.atlas, 0);
+  if (depth == Depth::Test) {
     glEnable(GL_DEPTH_TEST);
   } else {
     glDisable(GL_DEPTH_TEST);
@@ -620,7 +785,7 @@ void Renderer::DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, bool 
     const bool picture =
         run.texture != 0 && run.texture <= g.pictures.size() && g.pictures[run.texture - 1].id != 0;
     glBindTexture(GL_TEXTURE_2D, picture ? g.pictures[run.texture - 1].id : g.atlas);
-    glUniform1i(g.uPicture, picture ? 1 : 0);
+    glUniform1i(program.picture, picture ? 1 : 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(run.firstIndex * sizeof(uint32_t)));
     ++stats_.drawCalls;

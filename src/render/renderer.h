@@ -12,11 +12,18 @@
 //   4. the screen pass (no depth): the UI canvas's images (plain or with a sprite, tinted
 //      by their buttons) and texts in draw order, then the debug overlay; one draw call
 //      per run of one texture
+// Anti-aliasing (Options::antialias): multisampling draws the frame into a multisampled
+// target, resolved into the current framebuffer at the end. On a software renderer, where
+// multisampling doubles the frame's cost, the meshes (step 2) go into a one-sample target
+// instead and an edge-smoothing pass copies them into the framebuffer, blending each pixel
+// on a stair-stepped edge with its neighbour across it; the labels (tested against the
+// meshes' depth, kept as a texture) and the UI are drawn after it, so they stay sharp.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/image.h"
@@ -47,11 +54,25 @@ struct RenderStats {
   int uiItems = 0;
 };
 
+// How the renderer smooths edges.
+enum class Antialias : uint8_t {
+  Framebuffer,  // draws straight into the current framebuffer, multisampled or not as it was made
+  Auto,         // Multisample, or Smoothing on a software renderer
+  Multisample,  // a 4x multisampled target (fewer if the GL offers fewer), resolved at the end
+  Smoothing,    // the meshes into a one-sample target, smoothed into the framebuffer
+  Off,          // straight into the current framebuffer, which should have one sample
+};
+
+// Whether a GL_RENDERER string names a renderer that runs on the CPU (llvmpipe, softpipe,
+// SwiftShader, ...), where multisampling costs as much as the rest of the frame.
+bool IsSoftwareRenderer(std::string_view renderer);
+
 class Renderer {
  public:
   struct Options {
     std::vector<std::string> fontCandidates;  // the first readable one is used
     std::string contentDir = "content";       // sprite names are paths inside it
+    Antialias antialias = Antialias::Framebuffer;
   };
 
   Renderer();
@@ -77,6 +98,10 @@ class Renderer {
   void ClearOverlay() { overlay_.clear(); }
 
   const RenderStats& stats() const { return stats_; }
+  // The anti-aliasing in use (Auto resolved; Off when an offscreen target cannot be made),
+  // and its words for log lines: "4x multisampling", "edge smoothing", "no anti-aliasing".
+  Antialias antialias() const { return antialias_; }
+  std::string AntialiasName() const;
   const DrawList& drawList() const { return list_; }
   bool hasFont() const;
 
@@ -92,11 +117,16 @@ class Renderer {
     int detail = 0;
     size_t first = 0, count = 0;
   };
+  // How a sprite pass meets the meshes: not at all (the screen), through the GL depth test,
+  // or through the meshes' depth texture (the world pass after the smoothing pass).
+  enum class Depth : uint8_t { None, Test, Scene };
+  bool PrepareTarget(int width, int height);
+  void SmoothEdges();
   void DrawMeshes(const ViewInfo& view, Vec2 size);
   void BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 size);
   void BuildUi(const Scene& scene);
   void BuildOverlay(Vec2 size);
-  void DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, bool depthTest);
+  void DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, Depth depth);
   uint32_t SpriteTexture(const UiSprite& sprite);
   void PruneTextures();
 
@@ -119,6 +149,8 @@ class Renderer {
   TextBlock overlayBlock_;
   Log* log_ = nullptr;
   std::string contentDir_;
+  Antialias antialias_ = Antialias::Framebuffer;
+  int samples_ = 0;  // of the multisampled target
 };
 
 }  // namespace mp

@@ -1,5 +1,6 @@
 #include "render/shaders.h"
 
+#include <string>
 #include <vector>
 
 namespace mp {
@@ -114,8 +115,15 @@ in vec4 vColor;
 in float vEdge;
 uniform sampler2D uAtlas;
 uniform int uPicture;
+#ifdef SCENE_DEPTH
+uniform highp sampler2D uDepth;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef SCENE_DEPTH
+  // The depth test against the meshes' depth, read from their target.
+  if (gl_FragCoord.z > texelFetch(uDepth, ivec2(gl_FragCoord.xy), 0).r) discard;
+#endif
   if (uPicture != 0) {
     fragColor = texture(uAtlas, vUv) * vColor;
     if (fragColor.a < 0.004) discard;
@@ -129,11 +137,66 @@ void main() {
 }
 )";
 
+const char* const kSmoothVertexShader = R"(#version 300 es
+void main() {
+  // Vertices 0, 1, 2 at (-1, -1), (3, -1), (-1, 3): one triangle covering the screen.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edge smoothing with five reads a pixel (a software renderer pays for every read, and a
+// filtered read costs about three plain ones, so only plain reads are used): the luma of the
+// pixel and its four neighbours tells whether it sits on a contrast edge (flat areas come
+// out unchanged) and which way the edge runs; the pixel is then blended towards its
+// neighbour across the edge, the more the more its neighbourhood differs from it on
+// average, which is largest at the steps of a stair-stepped edge and small along a straight
+// one.
+const char* const kSmoothFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D uScene;
+out vec4 fragColor;
+
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+const float kThreshold = 0.1;      // the least contrast, as a share of the brightest luma
+const float kThresholdMin = 0.03;  // and at least this much (dark areas)
+
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 top = textureSize(uScene, 0) - 1;
+  vec3 m = texelFetch(uScene, p, 0).rgb;
+  vec3 n = texelFetch(uScene, min(p + ivec2(0, 1), top), 0).rgb;
+  vec3 s = texelFetch(uScene, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+  vec3 e = texelFetch(uScene, min(p + ivec2(1, 0), top), 0).rgb;
+  vec3 w = texelFetch(uScene, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+  float lm = dot(m, kLuma), ln = dot(n, kLuma), ls = dot(s, kLuma);
+  float le = dot(e, kLuma), lw = dot(w, kLuma);
+  float lo = min(lm, min(min(ln, ls), min(le, lw)));
+  float hi = max(lm, max(max(ln, ls), max(le, lw)));
+  float range = hi - lo;
+  // Across which neighbours the luma bends most: a horizontal edge bends north-south.
+  bool horizontal = abs(ln + ls - 2.0 * lm) >= abs(le + lw - 2.0 * lm);
+  float g1 = horizontal ? abs(ln - lm) : abs(le - lm);
+  float g2 = horizontal ? abs(ls - lm) : abs(lw - lm);
+  vec3 other = horizontal ? (g1 >= g2 ? n : s) : (g1 >= g2 ? e : w);
+  float share = clamp(abs(0.25 * (ln + ls + le + lw) - lm) / max(range, 1e-4), 0.0, 1.0);
+  share = smoothstep(0.0, 1.0, share);
+  float blend = range < max(kThresholdMin, hi * kThreshold) ? 0.0 : 0.75 * share * share;
+  fragColor = vec4(mix(m, other, blend), 1.0);
+}
+)";
+
 namespace {
 
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+GLuint Compile(GLenum stage, const char* source, const char* defines, std::string& error) {
   GLuint s = glCreateShader(stage);
-  glShaderSource(s, 1, &source, nullptr);
+  std::string text = source;
+  if (defines) {
+    const size_t line = text.find('\n');
+    text.insert(line == std::string::npos ? text.size() : line + 1, defines);
+  }
+  const char* start = text.c_str();
+  glShaderSource(s, 1, &start, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -152,10 +215,11 @@ GLuint Compile(GLenum stage, const char* source, std::string& error) {
 
 }  // namespace
 
-GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error,
+                    const char* defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, defines, error);
   if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, defines, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;

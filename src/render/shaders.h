@@ -25,10 +25,21 @@ extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 // Sprites. Uniforms: uViewProj, uAtlas (the texture), uPicture (0: the atlas, read as a
 // distance field in its red channel; 1: a picture, its colours times the vertex colour).
+// Built with kSceneDepth after the version line, they also take uDepth (texture unit 1):
+// the meshes' depth, which a fragment must not be behind (the world pass drawn over the
+// edge-smoothing pass, whose framebuffer has no depth of the meshes).
 extern const char* const kSpriteVertexShader;
 extern const char* const kSpriteFragmentShader;
+// The edge-smoothing pass: one triangle over the whole framebuffer (no attributes), reading
+// uScene (the meshes as drawn, one sample a pixel, the framebuffer's size).
+extern const char* const kSmoothVertexShader;
+extern const char* const kSmoothFragmentShader;
 
-// Compiles and links; 0 with `error` (the stage and the driver's message) on failure.
-GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+inline constexpr const char* kSceneDepth = "#define SCENE_DEPTH 1\n";
+
+// Compiles and links (`defines`, if given, go right after the shaders' version line); 0 with
+// `error` (the stage and the driver's message) on failure.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error,
+                    const char* defines = nullptr);
 
 }  // namespace mp

@@ -12,10 +12,10 @@ namespace {
 TEST(DesktopFlags, FlagsSetTheirOptionsAndBadOnesAreNamed) {
   DesktopOptions o;
   std::string error;
-  ASSERT_TRUE(ParseDesktopArgs(
-      {"--size", "720x1280", "--seed=42", "--prefs", "p.json", "--content", "c", "--screenshot",
-       "out.png", "--script", "s.txt", "--seconds", "2.5", "--fullscreen", "--overlay"},
-      o, error))
+  ASSERT_TRUE(ParseDesktopArgs({"--size", "720x1280", "--seed=42", "--prefs", "p.json", "--content",
+                                "c", "--screenshot", "out.png", "--script", "s.txt", "--seconds",
+                                "2.5", "--fullscreen", "--overlay", "--antialias", "fxaa"},
+                               o, error))
       << error;
   EXPECT_EQ(o.width, 720);
   EXPECT_EQ(o.height, 1280);
@@ -27,8 +27,10 @@ TEST(DesktopFlags, FlagsSetTheirOptionsAndBadOnesAreNamed) {
   EXPECT_DOUBLE_EQ(o.screenshotSeconds, 2.5);
   EXPECT_TRUE(o.fullscreen);
   EXPECT_TRUE(o.overlay);
+  EXPECT_EQ(o.antialias, Antialias::Smoothing);
 
   const DesktopOptions defaults;
+  EXPECT_EQ(defaults.antialias, Antialias::Auto);
   EXPECT_EQ(defaults.width, 540);
   EXPECT_EQ(defaults.height, 960);
   EXPECT_DOUBLE_EQ(defaults.screenshotSeconds, 5.0);
@@ -44,6 +46,7 @@ TEST(DesktopFlags, FlagsSetTheirOptionsAndBadOnesAreNamed) {
       {{"--seconds", "soon"}, "--seconds soon: must be a number of seconds"},
       {{"--screenshot"}, "--screenshot needs a value (FILE)"},
       {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--antialias", "8x"}, "--antialias 8x: must be auto, msaa, fxaa or off"},
       {{"--bogus"}, "unknown flag --bogus"},
       {{"stray"}, "unexpected argument \"stray\""},
   };
