@@ -120,6 +120,10 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 
 GameObject* Scene::Link(GameObject* o, Transform* parent) {
   Transform::NoteStructureChange();
+  return LinkQuietly(o, parent);
+}
+
+GameObject* Scene::LinkQuietly(GameObject* o, Transform* parent) {
   objects_.push_back(o);
   Transform* t = o->transform();
   t->parent_ = parent;
@@ -130,7 +134,7 @@ GameObject* Scene::Link(GameObject* o, Transform* parent) {
 
 GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, CloneMap& map,
                             std::vector<GameObject*>& made) {
-  GameObject* copy = Link(new GameObject(this, original.name), parent);
+  GameObject* copy = LinkQuietly(new GameObject(this, original.name), parent);
   copy->tag = original.tag;
   copy->layer = original.layer;
   copy->activeSelf_ = original.activeSelf_;
@@ -143,7 +147,6 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, Clone
   t->localScale = ot->localScale;
   map.Add(&original, copy);
   map.Add(ot, t);
-  Transform::NoteStructureChange();
   copy->components_.reserve(original.components_.size());
   for (Component* c : original.components_) {
     Component* raw = c->Clone().release();
@@ -182,6 +185,9 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
   map.Clear();
   made.clear();
   GameObject* copy = CopyTree(original, parent, map, made);
+  // One change of the structure for the whole copied tree (no code runs while it is
+  // built, so nobody could see the parts).
+  Transform::NoteStructureChange();
   RemapVisitor remap(map);
   for (GameObject* o : made)
     for (Component* c : o->components_) {

@@ -120,6 +120,8 @@ class Scene {
   GameObject* NewObject(std::string name);
   // Adds a new object to the scene under `parent` (null: a root).
   GameObject* Link(GameObject* o, Transform* parent);
+  // The same without noting a change of the structure (the caller notes it once).
+  GameObject* LinkQuietly(GameObject* o, Transform* parent);
   void FreeObject(GameObject* o);
   std::vector<GameObject*> objects_;  // owned; freed at the end of the frame they die in
   TransformList roots_;

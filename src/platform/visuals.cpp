@@ -1,5 +1,6 @@
 #include "platform/visuals.h"
 
+#include <cassert>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -50,6 +51,7 @@ void Material::SetColor(int id, Color c) {
       values_[static_cast<size_t>(i)] = c;
       return;
     }
+  assert(count_ < kMax && "a material holds at most Material::kMax colour properties");
   if (count_ < kMax) {
     ids_[static_cast<size_t>(count_)] = static_cast<int16_t>(id);
     values_[static_cast<size_t>(count_)] = c;

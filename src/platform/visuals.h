@@ -27,8 +27,8 @@ class Material {
 
   Color color() const { return GetColor(kColor); }
   void SetColor(Color c) { SetColor(kColor, c); }
-  Color GetColor(int id) const;  // an unset property reads white
-  void SetColor(int id, Color c);
+  Color GetColor(int id) const;    // an unset property reads white
+  void SetColor(int id, Color c);  // a property beyond kMax is not kept (debug builds stop)
   Color GetColor(std::string_view name) const { return GetColor(PropertyToID(name)); }
   void SetColor(std::string_view name, Color c) { SetColor(PropertyToID(name), c); }
   bool HasColor(int id) const;
@@ -38,7 +38,8 @@ class Material {
   Tag shader{"Lit"};  // "Lit" (lit + shaded tone), "Unlit", "Transparent"
 
  private:
-  static constexpr int kMax = 6;
+  // Room for four properties (the game sets two): a board holds one material per tile.
+  static constexpr int kMax = 4;
   std::array<int16_t, kMax> ids_{};
   std::array<Color, kMax> values_{};
   int count_ = 0;
