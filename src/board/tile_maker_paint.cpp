@@ -330,12 +330,19 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
 // ---- completion ----------------------------------------------------------------------------
 
 void TileMaker::CheckForLevelComplete() {
+  // At the level's end every tile is read: ask for the tiles ahead, as in DistancesFrom.
   paintedAllTiles = true;
-  for (TileData* tile : tileDatas)
+  constexpr size_t kAhead = 32;
+  const size_t n = tileDatas.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n && tileDatas[i + kAhead])
+      __builtin_prefetch(&tileDatas[i + kAhead]->isPainted);
+    const TileData* tile = tileDatas[i];
     if (tile && !tile->isPainted) {
       paintedAllTiles = false;
       break;
     }
+  }
   if (!paintedAllTiles) return;
 
   Prefs& prefs = engine().prefs();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "board/tile_data.h"
 #include "board/tile_maker.h"
@@ -58,13 +59,32 @@ bool BoardCamera::BoardArea(Rect& area, float& topY, size_t& tiles) const {
   const TileMaker* board = TileMaker::instance;
   tiles = 0;
   if (!board) return false;
+  // A large board's tiles are read by the ten thousand (the level's end frames them all):
+  // each tile's scale is its parent's world scale times its own, the parent's taken once
+  // for a run of tiles under the same parent (the product lossyScale() forms), and the
+  // tiles and their objects are asked for ahead as the paint wave does.
+  const std::vector<TileData*>& list = board->tileDatas;
+  const size_t n = list.size();
+  constexpr size_t kAhead = 24;
+  const Transform* lastParent = nullptr;
+  Vec3 parentScale(1.0f);
   bool any = false;
-  for (const TileData* tile : board->tileDatas) {
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(list[i + 2 * kAhead]);
+    if (i + kAhead < n && list[i + kAhead])
+      __builtin_prefetch(list[i + kAhead]->gameObject()->transform());
+    const TileData* tile = list[i];
     if (!tile) continue;
-    const Transform* t = tile->transform();
+    const Transform* t = tile->gameObject()->transform();
     const Vec3 p = t->position();
-    const float half = 0.5f * t->lossyScale().x;
-    const float pitch = 0.5f * std::max(t->lossyScale().x, 1.0f);  // a whole cell per tile
+    const Transform* parent = t->parent();
+    if (parent != lastParent) {
+      lastParent = parent;
+      parentScale = parent ? parent->lossyScale() : Vec3(1.0f);
+    }
+    const float scale = parent ? (parentScale * t->localScale).x : t->localScale.x;
+    const float half = 0.5f * scale;
+    const float pitch = 0.5f * std::max(scale, 1.0f);  // a whole cell per tile
     if (!any) {
       area = Rect{Vec2(p.x - pitch, p.z - pitch), Vec2(p.x + pitch, p.z + pitch)};
       topY = p.y + half;
