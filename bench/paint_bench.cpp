@@ -68,12 +68,16 @@ struct FrameTimes {
   double worstMs = 0.0;
   double cpuSumMs = 0.0;
   double cpuWorstMs = 0.0;
+  int cpuWorstFrame = 0;  // which frame it was (0: the equip's)
   int frames = 0;
   void Add(double ms, double cpuMs) {
     sumMs += ms;
     worstMs = std::max(worstMs, ms);
     cpuSumMs += cpuMs;
-    cpuWorstMs = std::max(cpuWorstMs, cpuMs);
+    if (cpuMs > cpuWorstMs) {
+      cpuWorstMs = cpuMs;
+      cpuWorstFrame = frames;
+    }
     ++frames;
   }
   double mean() const { return frames ? sumMs / frames : 0.0; }
@@ -160,6 +164,7 @@ void BM_PaintWholeBoard(benchmark::State& state) {
   // The same on the thread's CPU clock (a loaded machine's wall clock adds other work).
   state.counters["paint_cpu_mean_ms"] = paint.cpuMean();
   state.counters["paint_cpu_worst_ms"] = paint.cpuWorstMs;
+  state.counters["paint_cpu_worst_frame"] = paint.cpuWorstFrame;
   state.counters["wave_frames"] = wave.frames;
   state.counters["wave_mean_ms"] = wave.mean();
   state.counters["wave_worst_ms"] = wave.worstMs;
