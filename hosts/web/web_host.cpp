@@ -56,67 +56,58 @@ EM_JS(void, ShowFatal, (const char* text), {
 // could not even make the file.
 // The body is JavaScript: the formatter would split its `===` into `== =`.
 // clang-format off
-EM_JS(int, KeepFile,
-      (const char* name, const char* type, const uint8_t* data, int size, int mayShare), {
-        try {
-          const fileName = UTF8ToString(name);
-          const mime = UTF8ToString(type);
-          const bytes = HEAPU8.slice(data, data + size);
-          const blob = new Blob([bytes], {
-            type:
-              mime
-          });
-          const download = function() {
-            const url = URL.createObjectURL(blob);
-            const link = document.createElement('a');
-            link.href = url;
-            link.download = fileName;
-            link.style.display = 'none';
-            document.body.appendChild(link);
-            link.click();
-            link.remove();
-            setTimeout(
-                function() { URL.revokeObjectURL(url); }, 10000);
-          };
-          let file = null;
-          if (mayShare&& navigator.share&& navigator.canShare&& typeof File === 'function') {
-            try {
-              file = new File([blob], fileName, {
-                type:
-                  mime
-              });
-              if (!navigator.canShare({files : [file]})) file = null;
-            } catch (e) {
-              file = null;
-            }
-          }
-          if (!file) {
-            download();
-            return 0;
-          }
-          // Called now, in the frame of the tap that asked (the tap's user activation still
-          // holds: browsers allow a share for a few seconds after it).
-          let shared;
-          try {
-            shared = navigator.share({files : [file]});
-          } catch (e) {
-            shared = Promise.reject(e);
-          }
-          shared.then(
-              function() { Module._mp_save_settled(0); },
-              function(e) {
-                if (e&& e.name === 'AbortError') {
-                  Module._mp_save_settled(1);  // the player closed the sheet
-                } else {
-                  download();
-                  Module._mp_save_settled(2);
-                }
-              });
-          return 1;
-        } catch (e) {
-          return -1;
-        }
-      });
+EM_JS(int, KeepFile, (const char* name, const char* type, const uint8_t* data, int size,
+                      int mayShare), {
+  try {
+    const fileName = UTF8ToString(name);
+    const mime = UTF8ToString(type);
+    const blob = new Blob([HEAPU8.slice(data, data + size)], {type: mime});
+    const download = function() {
+      const url = URL.createObjectURL(blob);
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = fileName;
+      link.style.display = 'none';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+    };
+    let file = null;
+    if (mayShare && navigator.share && navigator.canShare && typeof File === 'function') {
+      try {
+        file = new File([blob], fileName, {type: mime});
+        if (!navigator.canShare({files: [file]})) file = null;
+      } catch (e) {
+        file = null;
+      }
+    }
+    if (!file) {
+      download();
+      return 0;
+    }
+    // Called now, in the frame of the tap that asked (the tap's user activation still
+    // holds: browsers allow a share for a few seconds after it).
+    let shared;
+    try {
+      shared = navigator.share({files: [file]});
+    } catch (e) {
+      shared = Promise.reject(e);
+    }
+    shared.then(function() { Module._mp_save_settled(0); },
+                function(e) {
+                  if (e && e.name === 'AbortError') {
+                    Module._mp_save_settled(1);  // the player closed the sheet
+                  } else {
+                    download();
+                    Module._mp_save_settled(2);
+                  }
+                });
+    return 1;
+  } catch (e) {
+    return -1;
+  }
+});
 // clang-format on
 
 }  // namespace

@@ -3,8 +3,8 @@
 // paint the wanted region and pay coins, a two-finger pinch zooms the board and a double tap
 // fits it again, the page follows the phone turned sideways, the coins survive a reload, and
 // the settings' mode button switches to the block stacks, whose stacks take taps. A finished
-// picture (a stored gallery record) is kept from the gallery as a downloaded PNG and GIF, and
-// through the share sheet where the page offers one (a stand-in for the system's, which
+// picture (a stored gallery record) is kept from the gallery as a downloaded PNG, and as a
+// PNG or GIF through the share sheet where the page offers one (a stand-in for the system's, which
 // desktop Linux lacks); the settings download the session's recording, which replays in the
 // native headless build to the page's preferences.
 //   node browser_test.js URL ARTIFACT_DIR
@@ -122,6 +122,14 @@ async function touch(cdp, type, point) {
     touchPoints: type === 'touchEnd' ? [] : [{x: point.x, y: point.y, id: 1, radiusX: 4, radiusY: 4}],
   });
 }
+// A tap on a button: the press and the release a frame each (the click comes with the
+// release's frame; callers wait for what it does).
+async function press(page, cdp, point) {
+  await touch(cdp, 'touchStart', point);
+  await frames(page, 1);
+  await touch(cdp, 'touchEnd', point);
+  await frames(page, 1);
+}
 async function tap(page, cdp, point) {
   await touch(cdp, 'touchStart', point);
   await frames(page, 2);
@@ -232,11 +240,13 @@ function recordingCheckOk(text) {
   return text.slice(at + 6).trim() === h.toString(16).padStart(16, '0');
 }
 // A stand-in for the system share sheet: records each call (the file, and whether the
-// tap's user activation still held) and answers `window.shareAnswer` ('ok', or the name of
-// the error to reject with); like the browsers, it refuses a share without activation.
+// tap's user activation still held) and answers `window.shareAnswer` ('ok': it keeps the
+// file's bytes, or the name of the error to reject with); like the browsers, it refuses a
+// share without activation.
 async function offerShareSheet(page) {
   await page.evaluate(() => {
     window.shareCalls = [];
+    window.sharedBytes = [];  // base64 of each file shared
     window.shareAnswer = 'ok';
     Object.defineProperty(navigator, 'canShare', {configurable: true,
       value: (data) => !!(data && data.files && data.files.length === 1)});
@@ -245,7 +255,16 @@ async function offerShareSheet(page) {
       const active = navigator.userActivation.isActive;
       window.shareCalls.push({name: file.name, type: file.type, size: file.size, active});
       if (!active) return Promise.reject(new DOMException('no user activation', 'NotAllowedError'));
-      if (window.shareAnswer === 'ok') return Promise.resolve();
+      if (window.shareAnswer === 'ok') {
+        return file.arrayBuffer().then((b) => {
+          const bytes = new Uint8Array(b);
+          let text = '';
+          for (let i = 0; i < bytes.length; i += 8192) {
+            text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+          }
+          window.sharedBytes.push(btoa(text));
+        });
+      }
       return Promise.reject(new DOMException('refused', window.shareAnswer));
     }});
   });
@@ -389,27 +408,21 @@ async function main() {
     await page.screenshot({path: path.join(artifacts, 'painted.png')});
 
     // Keeping the finished picture from the gallery's large view. Headless Chromium on
-    // Linux shares no files, so both come as downloads.
+    // Linux shares no files, so it comes as a download.
     const large = 'Canvas/Gallery/Panel/Large';
-    await tap(page, cdp, await pagePoint(page, 'Canvas/HUD/GalleryButton'));
-    await tap(page, cdp, await pagePoint(page, 'Canvas/Gallery/Panel/Grid/Thumb1'));
+    await press(page, cdp, await pagePoint(page, 'Canvas/HUD/GalleryButton'));
+    await press(page, cdp, await pagePoint(page, 'Canvas/Gallery/Panel/Grid/Thumb1'));
     check('a tap on the finished thumbnail opens it large',
           (await dump(page, large)).activeSelf === true);
-    const png = await downloadOf(page, async () =>
-      tap(page, cdp, await pagePoint(page, `${large}/SavePng`)));
+    const savePng = await pagePoint(page, `${large}/SavePng`);
+    const saveGif = await pagePoint(page, `${large}/SaveGif`);
+    const png = await downloadOf(page, () => press(page, cdp, savePng));
     check('"Save picture" downloads the finished picture as a PNG',
           png && png.name === 'Cherries.png' && isPng(png.bytes),
           png ? `${png.name}, ${png.bytes.length} bytes` : 'no download');
     const pngLine = await textOf(page, `${large}/Saved`);
     check('the large view says where the picture went',
           pngLine === 'Saved to Downloads as Cherries.png', pngLine);
-    const gif = await downloadOf(page, async () =>
-      tap(page, cdp, await pagePoint(page, `${large}/SaveGif`)));
-    const gifCount = gif ? gifFrames(gif.bytes) : -1;
-    check('"Save time-lapse" downloads a GIF with a frame per painting and a closing one',
-          gif && gif.name === 'Cherries-timelapse.gif' && gifCount === 3 + 1,
-          gif ? `${gif.name}, ${gif.bytes.length} bytes, ${gifCount} frames` : 'no download');
-    await frames(page, 2);
     await page.screenshot({path: path.join(artifacts, 'gallery-saved.png')});
 
     // Where the page can share files, the picture goes to the share sheet, opened from the
@@ -418,36 +431,44 @@ async function main() {
     // (downloaded instead).
     await offerShareSheet(page);
     const shareCases = [
-      {answer: 'ok', button: 'SavePng', line: 'Shared Cherries.png', download: false},
-      {answer: 'AbortError', button: 'SaveGif', line: 'Not shared: the share sheet was closed',
+      {answer: 'ok', button: 'SaveGif', line: 'Shared Cherries-timelapse.gif', download: false},
+      {answer: 'AbortError', button: 'SavePng', line: 'Not shared: the share sheet was closed',
        download: false},
       {answer: 'NotAllowedError', button: 'SavePng',
        line: 'Saved to Downloads as Cherries.png', download: true},
     ];
+    let downloadsSeen = 0;
+    page.on('download', () => ++downloadsSeen);
     for (const c of shareCases) {
       await page.evaluate((answer) => { window.shareAnswer = answer; }, c.answer);
       const calls = await page.evaluate(() => window.shareCalls.length);
-      const got = await downloadOf(page, async () =>
-        tap(page, cdp, await pagePoint(page, `${large}/${c.button}`)), c.download ? 10000 : 1500);
+      const before = downloadsSeen;
+      const point = c.button === 'SavePng' ? savePng : saveGif;
+      const got = c.download ? await downloadOf(page, () => press(page, cdp, point))
+                             : (await press(page, cdp, point), null);
       const line = await waitFor('the share to end', async () => {
         const t = await textOf(page, `${large}/Saved`);
         return t !== 'Sharing...' && t;
       }, 5000).catch(() => 'still sharing');
+      const downloaded = downloadsSeen - before;
       const call = await page.evaluate((n) => window.shareCalls[n], calls);
       const type = c.button === 'SavePng' ? 'image/png' : 'image/gif';
       check(`a share answered ${c.answer} ends as "${c.line}"`,
             call && call.active && call.type === type && call.size > 0 && line === c.line &&
-            !!got === c.download,
-            `${JSON.stringify(call)}, "${line}", download ${got ? got.name : 'none'}`);
+            downloaded === (c.download ? 1 : 0) && (!c.download || (got && isPng(got.bytes))),
+            `${JSON.stringify(call)}, "${line}", ${downloaded} downloads`);
     }
+    const shared = Buffer.from(await page.evaluate(() => window.sharedBytes[0] || ''), 'base64');
+    const sharedFrames = gifFrames(shared);
+    check('the shared time-lapse is a GIF with a frame per painting and a closing one',
+          sharedFrames === 3 + 1, `${shared.length} bytes, ${sharedFrames} frames`);
     await withdrawShareSheet(page);
-    await tap(page, cdp, await pagePoint(page, `${large}/Close`));
-    await tap(page, cdp, await pagePoint(page, 'Canvas/Gallery/Panel/Close'));
+    await press(page, cdp, await pagePoint(page, 'Canvas/Gallery/Panel/Close'));  // large view too
 
     // The settings hand over the session's recording; the native headless build replays it
     // to the preferences the page has now.
     const recording = await downloadOf(page, async () =>
-      tap(page, cdp, await pagePoint(page, 'Canvas/HUD/Settings/Recording')));
+      press(page, cdp, await pagePoint(page, 'Canvas/HUD/Settings/Recording')));
     const pagePrefs = await prefs(page);
     const recText = recording ? recording.bytes.toString('utf8') : '';
     check('the settings download the session\'s recording',
@@ -458,7 +479,6 @@ async function main() {
     const recLine = await textOf(page, 'Canvas/HUD/Settings/RecordingNote');
     check('the settings say where the recording went',
           recording && recLine === `Saved to Downloads as ${recording.name}`, recLine);
-    await frames(page, 2);
     await page.screenshot({path: path.join(artifacts, 'settings-recording.png')});
     if (fs.existsSync(kNativeGame)) {
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mp-web-replay-'));
