@@ -249,9 +249,12 @@ void TileMaker::Start() {
   }
 
   // 12. Every tile shows its number.
+  tilesByNumber_.fill(0);
   for (TileData* tile : tileDatas) {
     size_t i = static_cast<size_t>(tile->colorIndex);
     tile->SetColorNumber(randomColorNeedCount[i], colorsInPainting[i]);
+    const auto number = static_cast<size_t>(randomColorNeedCount[i]);
+    if (number < tilesByNumber_.size()) ++tilesByNumber_[number];
   }
 
   // 13. Number 0 (empty) is white.

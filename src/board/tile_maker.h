@@ -27,6 +27,7 @@
 // played without the tutorial.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -236,6 +237,9 @@ class TileMaker : public ComponentOf<TileMaker> {
 
   int32_t paintingsStarted_ = 0;
   std::string paintingRecord_;
+  // Tiles per number (numbers run from 1 to 19), counted at start-up: the highlight of a
+  // number makes room for that many fades at once.
+  std::array<int32_t, kMaxColors + 1> tilesByNumber_{};
   // Paint-ball copies, shown again for later launches once their flight is over: a
   // painting keeps only the balls in flight at once, not one per tile.
   CopyPool ballPool_;

@@ -6,6 +6,8 @@
 #include "flow/sound_manager.h"
 #include "merge_grid/ui_merge_handler.h"
 #include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
 
 namespace mp {
 
@@ -23,6 +25,12 @@ void TileMaker::HighlightNextNeededColor() {
       static_cast<size_t>(colorOrderCounter) >= colorOrderByNumberInLevel.size())
     return;
   const int32_t n = colorOrderByNumberInLevel[static_cast<size_t>(colorOrderCounter)];
+  // One fade per wanted tile: the tween system grows once to hold them all (on a large
+  // board, growing by steps would leave it with up to twice the room it needs).
+  if (n >= 0 && static_cast<size_t>(n) < tilesByNumber_.size()) {
+    Tweens& tweens = scene()->tweens();
+    tweens.Reserve(tweens.activeCount() + tilesByNumber_[static_cast<size_t>(n)]);
+  }
   // Tiles already painted in an earlier entry of the same number are highlighted again.
   for (TileData* tile : tileDatas)
     if (tile && tile->colorNumber == n) tile->SetAsTargetColor();
