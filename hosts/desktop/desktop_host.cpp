@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -110,8 +111,13 @@ class DesktopSession : public HostIo {
     setup.exeDir = ExecutableDir();
     setup.calendar = true;
     setup.keepPictures = true;
+    setup.contentAside = true;
+    setup.soundsAside = true;
     setup.onSceneLoaded = [this](Scene&) { renderer_.OnSceneLoaded(); };
     setup.prepare = [this](Engine& engine, const std::string& contentDir) {
+      // The label font is baked while the window opens.
+      std::future<LabelFont> font =
+          std::async(std::launch::async, LoadLabelFont, DefaultFontCandidates(contentDir));
       DesktopWindow::Settings settings;
       settings.width = options_.width;
       settings.height = options_.height;
@@ -121,6 +127,7 @@ class DesktopSession : public HostIo {
       renderOptions.fontCandidates = DefaultFontCandidates(contentDir);
       renderOptions.contentDir = contentDir;
       renderOptions.antialias = options_.antialias;
+      renderOptions.font = std::make_shared<LabelFont>(font.get());
       if (!renderer_.Init(renderOptions, engine.log())) return false;
       screen_ = window_.framebufferSize();
       engine.input().SetScreenSize(screen_);

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "content_places.h"
 #include "flow/play_mode.h"
@@ -16,7 +19,9 @@
 #include "platform/loading.h"
 #include "platform/scene.h"
 #include "platform/utf8.h"
+#include "scenes/content.h"
 #include "scenes/scenes.h"
+#include "scenes/sounds.h"
 
 #ifndef MP_VERSION
 #define MP_VERSION "0.0.0"
@@ -36,10 +41,41 @@ std::string DefaultPrefsPath() {
   return "mergepaint-prefs.json";
 }
 
+namespace {
+
+// The content folder read on another thread: its log lines are kept for the engine's log.
+struct AsideContent {
+  std::shared_ptr<GameContent> content = std::make_shared<GameContent>();
+  std::vector<std::string> lines;
+  bool ok = false;
+  std::string error;
+};
+
+std::shared_ptr<AsideContent> ReadContentAside(const std::string& dir) {
+  auto aside = std::make_shared<AsideContent>();
+  Log log;
+  log.SetSink([&lines = aside->lines](std::string_view line) { lines.emplace_back(line); });
+  aside->ok = LoadContent(dir, log, *aside->content, aside->error);
+  return aside;
+}
+
+}  // namespace
+
 AppSession::AppSession() = default;
-AppSession::~AppSession() = default;
+AppSession::~AppSession() {
+  if (sounds_.joinable()) sounds_.join();
+}
 
 bool AppSession::Start(const AppOptions& options, Setup setup, std::string& error) {
+#ifndef __EMSCRIPTEN__
+  if (setup.soundsAside && !sounds_.joinable())
+    sounds_ = std::thread([] {
+      try {
+        BuiltInSounds();  // made once, shared; a failure here is met again on first use
+      } catch (...) {
+      }
+    });
+#endif
   // A replay is read and checked against the content before anything else happens: a
   // refused one changes no file.
   Recording replay;
@@ -135,9 +171,14 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
   if (setup.onSceneLoaded) engine.SetSceneLoadedHook(std::move(setup.onSceneLoaded));
 
   if (!FindContent(options.contentDir, setup.exeDir, contentDir_, error)) return false;
+  std::future<std::shared_ptr<AsideContent>> aside;
+#ifndef __EMSCRIPTEN__
+  if (setup.contentAside && setup.prepare)
+    aside = std::async(std::launch::async, ReadContentAside, contentDir_);
+#endif
   if (setup.prepare && !setup.prepare(engine, contentDir_)) {
     error.clear();
-    return false;
+    return false;  // (the content's thread is waited for as `aside` goes)
   }
   if (!options.recordPath.empty() || (setup.keepRecording && options.replayPath.empty())) {
     // What the run starts from: the seed, the content, the preferences before any scene.
@@ -158,7 +199,17 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
   sceneOptions.version = AppVersion();
   {
     LoadingNote note("the content folder " + contentDir_);
-    if (!RegisterScenes(engine, sceneOptions, error)) return false;
+    if (aside.valid()) {
+      const std::shared_ptr<AsideContent> read = aside.get();  // rethrows what it threw
+      for (const std::string& line : read->lines) engine.log().Write(line);
+      if (!read->ok) {
+        error = read->error;
+        return false;
+      }
+      RegisterLoadedScenes(engine, read->content, sceneOptions.version);
+    } else if (!RegisterScenes(engine, sceneOptions, error)) {
+      return false;
+    }
   }
   if (!engine.HasScene(0)) {
     error = "no scene at build index 0 to start with";

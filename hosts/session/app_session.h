@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app_options.h"
 #include "platform/input.h"
@@ -64,6 +65,12 @@ class AppSession {
     // Once the content folder is known, before the scenes load (a window and renderer are
     // set up here); false stops Start (the hook has logged why).
     std::function<bool(Engine&, const std::string& contentDir)> prepare;
+    // What needs neither the engine nor the window runs on other threads while `prepare`
+    // works (a host without threads leaves both false): the content folder's reading and
+    // checks (their log lines follow prepare's), and the synthesis of the game's sounds
+    // (started first; the first scene that needs them waits for the rest).
+    bool contentAside = false;
+    bool soundsAside = false;
   };
 
   AppSession();
@@ -122,6 +129,7 @@ class AppSession {
   std::string recordPath_;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<Replayer> replayer_;
+  std::thread sounds_;  // making the sounds aside (Setup::soundsAside)
 };
 
 // Runs `body`; an exception that reaches here (nothing should: bad data is reported where

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/engine.h"
@@ -131,6 +134,23 @@ int DetailFor(MeshKind mesh, const Mat4& world, const ViewInfo& view, Vec2 size)
 }
 
 }  // namespace
+
+LabelFont LoadLabelFont(const std::vector<std::string>& candidates) {
+  LabelFont font;
+  font.atlas = std::make_unique<FontAtlas>();
+  font.path = FindFontFile(candidates);
+  std::string error;
+  if (font.path.empty()) {
+    std::string tried;
+    for (const std::string& c : candidates) tried += (tried.empty() ? "" : ", ") + c;
+    font.problem = "renderer: no label font found (tried " + tried +
+                   "); numbers and labels are not drawn. Install fonts-dejavu-core.";
+  } else if (!font.atlas->LoadFile(font.path, error)) {
+    font.problem = "renderer: cannot use the label font: " + error + "; labels are not drawn";
+    font.atlas = std::make_unique<FontAtlas>();
+  }
+  return font;
+}
 
 bool IsSoftwareRenderer(std::string_view renderer) {
   std::string lower(renderer);
@@ -314,17 +334,10 @@ bool Renderer::Init(const Options& options, Log& log) {
   glBindVertexArray(0);
 
   // The font atlas (a one-texel white texture when there is no font, so sprites still draw).
-  font_ = std::make_unique<FontAtlas>();
-  const std::string path = FindFontFile(options.fontCandidates);
-  if (path.empty()) {
-    std::string tried;
-    for (const std::string& c : options.fontCandidates) tried += (tried.empty() ? "" : ", ") + c;
-    log.Write("renderer: no label font found (tried " + tried +
-              "); numbers and labels are not drawn. Install fonts-dejavu-core.");
-  } else if (!font_->LoadFile(path, error)) {
-    log.Write("renderer: cannot use the label font: " + error + "; labels are not drawn");
-    font_ = std::make_unique<FontAtlas>();
-  }
+  LabelFont label = options.font ? std::move(*options.font) : LoadLabelFont(options.fontCandidates);
+  font_ = std::move(label.atlas);
+  const std::string& path = label.path;
+  if (!label.problem.empty()) log.Write(label.problem);
   glGenTextures(1, &g->atlas);
   glBindTexture(GL_TEXTURE_2D, g->atlas);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -675,8 +688,29 @@ void Renderer::PruneTextures() {
   }
 }
 
+void Renderer::MakeNewPictures() {
+  unmade_.clear();
+  for (const UiItem& item : list_.ui())
+    if (item.image && item.image->sprite.lazy && !item.image->sprite.lazy->made())
+      unmade_.push_back(item.image->sprite.lazy.get());
+  if (unmade_.size() < 2) return;  // made where it is drawn
+#ifndef __EMSCRIPTEN__
+  std::atomic<size_t> next{0};
+  auto work = [this, &next] {
+    for (size_t i = next++; i < unmade_.size(); i = next++) unmade_[i]->Get();
+  };
+  const size_t workers =
+      std::min<size_t>(unmade_.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::future<void>> helpers;
+  for (size_t w = 1; w < workers; ++w) helpers.push_back(std::async(std::launch::async, work));
+  work();
+  for (std::future<void>& h : helpers) h.get();  // rethrows what a helper threw
+#endif
+}
+
 void Renderer::BuildUi(const Scene& scene) {
   PruneTextures();
+  MakeNewPictures();
   const AtlasRegion solid =
       font_->hasGlyphs() ? font_->solid() : AtlasRegion{Vec2(0.5f), Vec2(0.5f)};
   const AtlasRegion dot = font_->hasGlyphs() ? font_->dot() : solid;

@@ -36,6 +36,7 @@ namespace mp {
 
 class EmitterClocks;
 class FontAtlas;
+class LazyPicture;
 class Log;
 class Scene;
 class SpriteBatch;
@@ -63,6 +64,16 @@ enum class Antialias : uint8_t {
   Off,          // straight into the current framebuffer, which should have one sample
 };
 
+// The label font's atlas, baked from the first readable candidate (no GL: a host may bake
+// it on another thread while its window opens). `problem` is the log line when there is no
+// usable font (the atlas is then empty and labels are not drawn).
+struct LabelFont {
+  std::unique_ptr<FontAtlas> atlas;
+  std::string path;
+  std::string problem;
+};
+LabelFont LoadLabelFont(const std::vector<std::string>& candidates);
+
 // Whether a GL_RENDERER string names a renderer that runs on the CPU (llvmpipe, softpipe,
 // SwiftShader, ...), where multisampling costs as much as the rest of the frame.
 bool IsSoftwareRenderer(std::string_view renderer);
@@ -73,6 +84,8 @@ class Renderer {
     std::vector<std::string> fontCandidates;  // the first readable one is used
     std::string contentDir = "content";       // sprite names are paths inside it
     Antialias antialias = Antialias::Framebuffer;
+    // Baked already (LoadLabelFont): taken by Init instead of baking from fontCandidates.
+    std::shared_ptr<LabelFont> font;
   };
 
   Renderer();
@@ -124,6 +137,10 @@ class Renderer {
   void SmoothEdges();
   void DrawMeshes(const ViewInfo& view, Vec2 size);
   void BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 size);
+  // Makes the not yet made pictures (LazyPicture) of the UI to be drawn side by side on
+  // several threads when there are several (the first frame of a screen), so they are ready
+  // when the UI pass asks for them.
+  void MakeNewPictures();
   void BuildUi(const Scene& scene);
   void BuildOverlay(Vec2 size);
   void DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, Depth depth);
@@ -142,6 +159,7 @@ class Renderer {
   std::vector<MeshInstance> upload_;
   std::vector<MeshDraw> draws_;
   std::vector<uint8_t> details_;
+  std::vector<const LazyPicture*> unmade_;
   // Kept between frames so a frame allocates nothing once they have grown.
   TextLayoutCache layouts_;
   std::vector<Particle> particles_;

@@ -2,12 +2,15 @@
 // registers them once on its engine, then loads build index 0 and steps frames.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/engine.h"
 
 namespace mp {
+
+struct GameContent;
 
 struct SceneOptions {
   SceneOptions(std::string dir = "content") : contentDir(std::move(dir)) {}
@@ -20,5 +23,9 @@ struct SceneOptions {
 // `engine`. Problems of single levels are logged and those levels left out; returns false
 // with a message in `error` (naming the file and the problem) when nothing can be played.
 bool RegisterScenes(Engine& engine, const SceneOptions& options, std::string& error);
+// The same for content already loaded and checked (LoadContent, scenes/content.h), which
+// a host may read on another thread while it opens its window.
+void RegisterLoadedScenes(Engine& engine, std::shared_ptr<const GameContent> content,
+                          const std::string& version);
 
 }  // namespace mp

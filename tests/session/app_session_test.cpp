@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +190,59 @@ TEST(AppSessionFrames, APrepareHookThatFailsStopsTheStartWithoutScenes) {
   EXPECT_FALSE(session.Start(options, std::move(setup), error));
   EXPECT_TRUE(error.empty()) << "the hook has said why";
   EXPECT_EQ(session.engine().scene(), nullptr);
+}
+
+// What the log said and how the start ended, for a start with or without the content read
+// on another thread while the host prepares.
+struct StartSeen {
+  bool started = false;
+  std::string error;
+  std::vector<std::string> lines;
+  bool sceneLoaded = false;
+};
+
+StartSeen StartOn(const std::string& contentDir, bool aside) {
+  StartSeen seen;
+  AppSession session;
+  AppOptions options;
+  options.contentDir = contentDir;
+  options.seed = 1;
+  AppSession::Setup setup;
+  setup.prefs = std::make_unique<MemoryPrefsBackend>();
+  setup.logSink = [&seen](std::string_view line) { seen.lines.emplace_back(line); };
+  setup.contentAside = aside;
+  setup.prepare = [](Engine& engine, const std::string&) {
+    engine.log().Write("prepared");
+    return true;
+  };
+  seen.started = session.Start(options, std::move(setup), seen.error);
+  seen.sceneLoaded = session.engine().scene() != nullptr;
+  return seen;
+}
+
+TEST(AppSessionContent, ContentReadAsideWhileTheHostPreparesStartsAndLogsAsReadInTurn) {
+  const std::string fixtures = std::string(MP_SOURCE_DIR) + "/tests/fixtures/content/";
+  for (const char* name : {"three_colours", "bad_levels", "no_playable_level", "bad_palette"}) {
+    SCOPED_TRACE(name);
+    const StartSeen inTurn = StartOn(fixtures + name, false);
+    const StartSeen aside = StartOn(fixtures + name, true);
+    EXPECT_EQ(aside.started, inTurn.started);
+    EXPECT_EQ(aside.error, inTurn.error);
+    EXPECT_EQ(aside.sceneLoaded, inTurn.sceneLoaded);
+    // The same lines; read aside, the content's come after the host's own.
+    std::vector<std::string> expected = inTurn.lines, got = aside.lines;
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+    ASSERT_FALSE(aside.lines.empty());
+    EXPECT_EQ(aside.lines.front(), "prepared");
+  }
+  const StartSeen bad = StartOn(fixtures + "bad_levels", true);
+  EXPECT_TRUE(bad.started);
+  size_t problems = 0;
+  for (const std::string& line : bad.lines)
+    problems += line.find("levels.json") != std::string::npos;
+  EXPECT_EQ(problems, 9u) << "one line per bad level";
 }
 
 TEST(AppFlags, BothHostsShareTheCommonFlagsAndAnswerVersion) {
