@@ -104,6 +104,11 @@ std::vector<int> SmallestAndLargestLevel() {
   return {small, large};
 }
 
+// Every shape the layout is checked at: tall and wide phones upright, a tablet both ways and
+// a landscape window.
+const Vec2 kShapes[] = {{1080, 2520}, {1080, 2340}, {1080, 1920},
+                        {1200, 1600}, {1600, 1200}, {1920, 1080}};
+
 // What must stay whole and apart (the equip cell's drop zone surrounds it on purpose).
 bool Checked(const std::string& path) {
   if (path == "Canvas/MergeGrid/Cells/MergeBack") return false;
@@ -118,10 +123,8 @@ bool Checked(const std::string& path) {
 }
 
 TEST(ScreenLayout, EveryShapeShowsTheHudTheGridAndTheBoardWholeAndApart) {
-  const Vec2 shapes[] = {{1080, 2520}, {1080, 2340}, {1080, 1920},
-                         {1200, 1600}, {1600, 1200}, {1920, 1080}};
   for (int level : SmallestAndLargestLevel()) {
-    for (const Vec2 screen : shapes) {
+    for (const Vec2 screen : kShapes) {
       SCOPED_TRACE(testing::Message()
                    << "level " << level << " at " << screen.x << "x" << screen.y);
       // Quarter-second frames: the opponent search (a few seconds) ends in a few frames.
@@ -163,9 +166,7 @@ TEST(ScreenLayout, EveryShapeShowsTheHudTheGridAndTheBoardWholeAndApart) {
 // and the line that tells where the picture went stand under the next-match button, whole
 // on every screen shape and clear of the title, the rows and the coin counter over it.
 TEST(ScreenLayout, TheLevelEndsKeepButtonsStandWholeAndApartOnEveryShape) {
-  const Vec2 shapes[] = {{1080, 2520}, {1080, 2340}, {1080, 1920},
-                         {1200, 1600}, {1600, 1200}, {1920, 1080}};
-  for (const Vec2 screen : shapes) {
+  for (const Vec2 screen : kShapes) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
     Play play(screen, 0, 0.25f);
     // A host that keeps files, with a long place to tell.
