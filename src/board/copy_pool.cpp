@@ -1,6 +1,7 @@
 #include "board/copy_pool.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 
 #include "platform/game_object.h"
@@ -13,15 +14,22 @@ void CopyPool::SetOriginal(const GameObject* original, Transform* parent) {
   parent_ = parent;
   copies_.clear();
   waiting_.clear();
+  waitingHead_ = 0;
   ready_.clear();
 }
 
 CopyPool::Lease CopyPool::Take(Scene& scene, int64_t frame) {
   if (!original_) return {};
-  while (!waiting_.empty() && waiting_.front().readyFrame <= frame) {
-    ready_.push_back(waiting_.front().index);
+  while (waitingHead_ < waiting_.size() && waiting_[waitingHead_].readyFrame <= frame) {
+    ready_.push_back(waiting_[waitingHead_++].index);
     std::push_heap(ready_.begin(), ready_.end(), std::greater<>());
-    waiting_.pop_front();
+  }
+  if (waitingHead_ == waiting_.size()) {
+    waiting_.clear();
+    waitingHead_ = 0;
+  } else if (waitingHead_ * 2 >= waiting_.size()) {  // drop the taken front now and then
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(waitingHead_));
+    waitingHead_ = 0;
   }
   while (!ready_.empty()) {
     std::pop_heap(ready_.begin(), ready_.end(), std::greater<>());

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace mp {
@@ -52,8 +51,11 @@ class CopyPool {
   const GameObject* original_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<GameObject*> copies_;  // in the order they were made
-  std::deque<Waiting> waiting_;      // given back, not yet ready, in the order given
-  std::vector<uint32_t> ready_;      // ready copies' indices, a min-heap
+  // Given back, not yet ready, in the order given, from waitingHead_ on. Plain lists
+  // that keep their room: a painting's steady flow of balls allocates nothing.
+  std::vector<Waiting> waiting_;
+  size_t waitingHead_ = 0;
+  std::vector<uint32_t> ready_;  // ready copies' indices, a min-heap
 };
 
 }  // namespace mp

@@ -270,6 +270,7 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
   std::vector<uint32_t> batch;
   GameObject* ballTemplate = paintBallParticle;
   Transform* ballParent = ballTemplate->transform()->parent();
+  balls.reserve(sameColoredTiles.size());  // room for every ball now, none while painting
   if (ballOriginal_ != ballTemplate) {
     ballPool_.SetOriginal(ballTemplate, ballParent);
     ballOriginal_ = ballTemplate;
