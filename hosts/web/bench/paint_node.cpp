@@ -8,7 +8,10 @@
 // wasm heap grew in it (a grown heap makes the JS views over it anew). With "frames" it
 // also prints every frame ("frame PHASE N MS GROWTH_BYTES"): on a loaded machine the least
 // of several runs' times for each frame shows the frame's own cost without the preemptions.
-//   node --no-experimental-fetch mp_web_paint_bench.js [SIZE [frames]]
+// With "warm" a 32 x 32 board is painted first in the same way: the engine compiles a wasm
+// function when it is first called and runs it in its baseline tier until it is found hot,
+// so a cold run's first frames also time that (which a player meets on the first painting).
+//   node --no-experimental-fetch mp_web_paint_bench.js [SIZE [frames] [warm]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,7 +88,14 @@ FrameTimes StepTimed(Engine& engine, Done done, int maxFrames, const char* phase
   return times;
 }
 
-int Run(int size, bool listFrames) {
+struct Painted {
+  size_t tiles = 0;
+  FrameTimes paint, wave;
+  int finalPercentage = 0;
+};
+
+// One colour of a size x size board painted, then its completion wave; every frame into `all`.
+Painted PaintBoard(int size, std::vector<Frame>& all) {
   LevelData level;
   level.elementName = "Solid";
   level.cameraFOVs = 60;
@@ -101,10 +111,9 @@ int Run(int size, bool listFrames) {
   for (int i = 0; i < 60; ++i) engine.Step(kDt);
   TileMaker* board = TileMaker::instance;
   UIMergeHandler* grid = UIMergeHandler::instance;
-  const size_t tiles = board->tileDatas.size();
+  Painted out;
+  out.tiles = board->tileDatas.size();
   grid->canControl = false;  // as the grid's PaintPixel does
-  std::vector<Frame> all;
-  all.reserve(60 * 60);
   // The equip happens within a frame of the game (the drop's pointer event): its cost joins
   // the first painting frame.
   const size_t heapBeforeEquip = HeapBytes();
@@ -114,20 +123,35 @@ int Run(int size, bool listFrames) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - equipStart)
           .count();
   const size_t equipGrowth = HeapBytes() - heapBeforeEquip;
-  const FrameTimes paint = StepTimed(
+  out.paint = StepTimed(
       engine, [grid] { return grid->canControl; }, 60 * 600, "paint", all, equipMs, equipGrowth);
-  const FrameTimes wave = StepTimed(
+  out.wave = StepTimed(
       engine,
       [] {
         return GameManager::instance &&
                GameManager::instance->gameState == GameState::LevelComplete;
       },
       60 * 120, "wave", all);
+  out.finalPercentage = board->finalPercentage;
+  return out;
+}
+
+int Run(int size, bool listFrames, bool warm) {
+  if (warm) {
+    // The largest shipped level's size: the code the painting runs has run before, as in a
+    // game where a large board comes after earlier levels' paintings.
+    std::vector<Frame> ignored;
+    if (PaintBoard(32, ignored).finalPercentage != 100) return 1;
+  }
+  std::vector<Frame> all;
+  all.reserve(60 * 60);
+  const Painted p = PaintBoard(size, all);
   std::printf(
       "paint bench: tiles=%zu paint_frames=%d paint_mean_ms=%.3f paint_worst_ms=%.3f "
-      "wave_frames=%d wave_mean_ms=%.3f wave_worst_ms=%.3f final=%d%% heap_mb=%.0f\n",
-      tiles, paint.frames, paint.mean(), paint.worstMs, wave.frames, wave.mean(), wave.worstMs,
-      board->finalPercentage, static_cast<double>(HeapBytes()) / (1 << 20));
+      "wave_frames=%d wave_mean_ms=%.3f wave_worst_ms=%.3f final=%d%% heap_mb=%.0f%s\n",
+      p.tiles, p.paint.frames, p.paint.mean(), p.paint.worstMs, p.wave.frames, p.wave.mean(),
+      p.wave.worstMs, p.finalPercentage, static_cast<double>(HeapBytes()) / (1 << 20),
+      warm ? " (after a 32 x 32 painting)" : "");
   if (listFrames)
     for (const Frame& f : all)
       std::printf("frame %s %d %.4f %zu\n", f.phase, f.index, f.ms, f.heapGrowth);
@@ -137,7 +161,7 @@ int Run(int size, bool listFrames) {
     std::printf(" %s#%d=%.2fms(+%zuMB)", all[i].phase, all[i].index, all[i].ms,
                 all[i].heapGrowth >> 20);
   std::printf("\n");
-  return board->finalPercentage == 100 ? 0 : 1;
+  return p.finalPercentage == 100 ? 0 : 1;
 }
 
 }  // namespace
@@ -145,10 +169,19 @@ int Run(int size, bool listFrames) {
 
 int main(int argc, char** argv) {
   const int size = argc > 1 ? std::atoi(argv[1]) : 256;
-  const bool listFrames = argc > 2 && std::string_view(argv[2]) == "frames";
-  if (size < 1 || size > 1024 || argc > 3 || (argc == 3 && !listFrames)) {
-    std::fprintf(stderr, "usage: mp_web_paint_bench [SIZE 1..1024 [frames]]\n");
+  bool listFrames = false, warm = false, bad = size < 1 || size > 1024;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "frames")
+      listFrames = true;
+    else if (word == "warm")
+      warm = true;
+    else
+      bad = true;
+  }
+  if (bad) {
+    std::fprintf(stderr, "usage: mp_web_paint_bench [SIZE 1..1024 [frames] [warm]]\n");
     return 2;
   }
-  return mp::Run(size, listFrames);
+  return mp::Run(size, listFrames, warm);
 }
