@@ -76,10 +76,31 @@ void DrawList::Collect(const Scene& scene) {
   }
 }
 
+namespace {
+
+// TRS (platform/math.h) without its two general products: the rotation's columns scaled,
+// and the position (the same matrix; a large board has tens of thousands of these a frame).
+Mat4 LocalMatrix(const Transform& t) {
+  const glm::mat3 r = glm::mat3_cast(t.localRotation);
+  const Vec3 s = t.localScale;
+  return Mat4(Vec4(r[0] * s.x, 0.0f), Vec4(r[1] * s.y, 0.0f), Vec4(r[2] * s.z, 0.0f),
+              Vec4(t.localPosition, 1.0f));
+}
+
+// The shader of a material: its tag compared by identity, not by its text.
+ShaderKind ShaderKindOf(const Tag& shader) {
+  static const Tag unlit("Unlit"), transparent("Transparent");
+  if (shader == unlit) return ShaderKind::Unlit;
+  if (shader == transparent) return ShaderKind::Transparent;
+  return ShaderKind::Lit;
+}
+
+}  // namespace
+
 void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) {
   const GameObject* o = t.gameObject();
   if (!o->activeSelf() || o->destroyed()) return;
-  const Mat4 world = parentWorld * TRS(t.localPosition, t.localRotation, t.localScale);
+  const Mat4 world = parentWorld * LocalMatrix(t);
 
   const auto& components = o->components();
   for (const auto& owned : components)
@@ -96,7 +117,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
     if (!c->enabled()) continue;
     if (const auto* r = CastTo<MeshRenderer>(c)) {
       const Material& m = r->material;
-      const ShaderKind shader = ShaderKindFromName(m.shader.str());
+      const ShaderKind shader = ShaderKindOf(m.shader);
       const int mesh = std::clamp(static_cast<int>(r->mesh), 0, kMeshKindCount - 1);
       const Color color = m.color();
       const Color dim = m.HasColor(Material::kColorDim) ? m.GetColor(Material::kColorDim)

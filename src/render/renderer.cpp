@@ -161,7 +161,9 @@ bool IsSoftwareRenderer(std::string_view renderer) {
 }
 
 struct Renderer::Gl {
-  GLuint meshProgram = 0, smoothProgram = 0;
+  GLuint meshProgram = 0, smoothProgram = 0, pointProgram = 0;
+  GLint uPointViewProj = -1, uPointPixels = -1;
+  GLuint pointVao = 0;  // the instance attributes, read per vertex
   GLint uSmoothScene = -1;
   GLuint emptyVao = 0;  // the smoothing pass reads no attributes
   // The offscreen target the meshes are drawn into (Multisample: renderbuffers of several
@@ -230,6 +232,8 @@ Renderer::~Renderer() {
   for (Gl::SpriteProgram& p : g.sprites) glDeleteProgram(p.id);
   glDeleteProgram(g.smoothProgram);
   glDeleteVertexArrays(1, &g.emptyVao);
+  glDeleteVertexArrays(1, &g.pointVao);
+  glDeleteProgram(g.pointProgram);
   g.FreeTarget();
 }
 
@@ -279,7 +283,10 @@ bool Renderer::Init(const Options& options, Log& log) {
   }
   if (smoothing && g->sprites[1].id)
     g->smoothProgram = BuildProgram(kSmoothVertexShader, kSmoothFragmentShader, error);
-  if (!g->meshProgram || !g->sprites[0].id || (smoothing && !g->smoothProgram)) {
+  if (g->sprites[0].id)
+    g->pointProgram = BuildProgram(kPointVertexShader, kPointFragmentShader, error);
+  if (!g->meshProgram || !g->sprites[0].id || !g->pointProgram ||
+      (smoothing && !g->smoothProgram)) {
     log.Write("renderer: cannot build the shaders: " + error);
     return false;
   }
@@ -299,6 +306,13 @@ bool Renderer::Init(const Options& options, Log& log) {
   }
   if (g->smoothProgram) g->uSmoothScene = glGetUniformLocation(g->smoothProgram, "uScene");
   glGenVertexArrays(1, &g->emptyVao);
+  g->uPointViewProj = glGetUniformLocation(g->pointProgram, "uViewProj");
+  g->uPointPixels = glGetUniformLocation(g->pointProgram, "uPixels");
+  glGenVertexArrays(1, &g->pointVao);
+  glBindVertexArray(g->pointVao);
+  for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(attr::kWorld + i);
+  glEnableVertexAttribArray(attr::kColor);
+  glBindVertexArray(0);
 
   // Meshes: per-vertex position and normal, per-instance attributes from one shared
   // buffer (pointed at each batch's range before its draw).
@@ -498,6 +512,24 @@ void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
     const MeshBatch& b = list_.batches()[static_cast<size_t>(i)];
     if (b.instances.empty()) continue;
     const int detailCount = DetailCount(b.mesh);
+    if (b.mesh == MeshKind::Cube && b.shader != ShaderKind::Transparent) {
+      // Near cubes first, then the far ones as points.
+      details_.clear();
+      size_t far = 0;
+      for (const MeshInstance& m : b.instances) {
+        const bool point = 2.0f * RadiusPixels(m.world, view, size) < kFarCubePixels;
+        details_.push_back(point ? 1 : 0);
+        far += point ? 1 : 0;
+      }
+      for (uint8_t pass = 0; pass < 2; ++pass) {
+        const size_t count = pass == 0 ? b.instances.size() - far : far;
+        if (count == 0) continue;
+        draws_.push_back({i, 0, upload_.size(), count, pass == 1});
+        for (size_t k = 0; k < b.instances.size(); ++k)
+          if (details_[k] == pass) upload_.push_back(b.instances[k]);
+      }
+      continue;
+    }
     if (detailCount == 1 || b.shader == ShaderKind::Transparent) {
       draws_.push_back({i, 0, upload_.size(), b.instances.size()});
       upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
@@ -566,6 +598,24 @@ void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
       ++stats_.meshBatches;
     }
 
+    if (draw.points) {
+      glUseProgram(g.pointProgram);
+      glUniformMatrix4fv(g.uPointViewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+      glUniform1f(g.uPointPixels, view.projection[1][1] * 0.5f * size.y);
+      glBindVertexArray(g.pointVao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+      const size_t base = draw.first * sizeof(MeshInstance);
+      for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(attr::kWorld + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<const void*>(base + c * sizeof(Vec4)));
+      glVertexAttribPointer(attr::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
+                            reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+      glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(draw.count));
+      glUseProgram(g.meshProgram);
+      ++stats_.drawCalls;
+      stats_.instances += static_cast<int>(draw.count);
+      continue;
+    }
     const auto detail = static_cast<size_t>(draw.detail);
     const MeshBuffers& m = b.mesh == MeshKind::Sphere     ? g.spheres[detail]
                            : b.mesh == MeshKind::Cylinder ? g.cylinders[detail]

@@ -5,7 +5,10 @@
 //   2. meshes: one instanced draw call per (mesh kind, shader) batch, opaque ones first,
 //      then transparent ones far to near (opaque spheres: one per mesh detail in use, the
 //      coarsest that keeps each sphere's outline within a quarter pixel); the tiles' "_Color" on
-//      top faces, "_ColorDim" on the sides, softly lit by the scene's Light
+//      top faces, "_ColorDim" on the sides, softly lit by the scene's Light; opaque cubes
+//      under kFarCubePixels across (a large board seen whole) are one square point each in
+//      their top face's colour, drawn in one more call (a point costs the GL one vertex
+//      where a cube costs 24 and 12 triangles)
 //   3. the world's sprites in one call: trails, then sparks, then labels (camera-facing
 //      glyph quads from the font atlas; labels out of view or too small to read are
 //      skipped), depth-tested against the meshes
@@ -54,6 +57,9 @@ struct RenderStats {
   int trails = 0;
   int uiItems = 0;
 };
+
+// Opaque cubes drawn fewer pixels across than this are drawn as points (see above).
+inline constexpr float kFarCubePixels = 3.0f;
 
 // How the renderer smooths edges.
 enum class Antialias : uint8_t {
@@ -129,6 +135,7 @@ class Renderer {
     int slot = 0;
     int detail = 0;
     size_t first = 0, count = 0;
+    bool points = false;  // far cubes: one square point each (kFarCubePixels)
   };
   // How a sprite pass meets the meshes: not at all (the screen), through the GL depth test,
   // or through the meshes' depth texture (the world pass after the smoothing pass).

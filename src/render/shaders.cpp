@@ -137,6 +137,33 @@ void main() {
 }
 )";
 
+const char* const kPointVertexShader = R"(#version 300 es
+layout(location = 2) in vec4 aWorld0;
+layout(location = 3) in vec4 aWorld1;
+layout(location = 4) in vec4 aWorld2;
+layout(location = 5) in vec4 aWorld3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform float uPixels;
+out vec3 vColor;
+void main() {
+  // The top face's centre, and the face's width on screen, rounded up so that neighbours
+  // leave no gap between them.
+  gl_Position = uViewProj * vec4(aWorld3.xyz + 0.5 * aWorld1.xyz, 1.0);
+  float across = max(length(aWorld0.xyz), length(aWorld2.xyz));
+  gl_PointSize = max(1.0, ceil(across * uPixels / max(gl_Position.w, 1e-6)));
+  // A top face shows "_Color" exactly (kMeshFragmentShader).
+  vColor = aColor.rgb;
+}
+)";
+
+const char* const kPointFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
 const char* const kSmoothVertexShader = R"(#version 300 es
 void main() {
   // Vertices 0, 1, 2 at (-1, -1), (3, -1), (-1, 3): one triangle covering the screen.

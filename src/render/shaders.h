@@ -30,6 +30,12 @@ extern const char* const kMeshFragmentShader;
 // edge-smoothing pass, whose framebuffer has no depth of the meshes).
 extern const char* const kSpriteVertexShader;
 extern const char* const kSpriteFragmentShader;
+// Far cubes as points: the per-instance attributes (kWorld.., kColor) read per vertex;
+// uniforms uViewProj and uPixels (the projection's [1][1] times half the framebuffer's
+// height: pixels per world unit at a depth of 1). Each point covers its cube's top face.
+extern const char* const kPointVertexShader;
+extern const char* const kPointFragmentShader;
+
 // The edge-smoothing pass: one triangle over the whole framebuffer (no attributes), reading
 // uScene (the meshes as drawn, one sample a pixel, the framebuffer's size).
 extern const char* const kSmoothVertexShader;
