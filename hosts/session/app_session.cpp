@@ -51,6 +51,7 @@ struct AsideContent {
   std::string error;
 };
 
+#ifndef __EMSCRIPTEN__  // the browser build reads it on its one thread
 std::shared_ptr<AsideContent> ReadContentAside(const std::string& dir) {
   auto aside = std::make_shared<AsideContent>();
   Log log;
@@ -58,6 +59,7 @@ std::shared_ptr<AsideContent> ReadContentAside(const std::string& dir) {
   aside->ok = LoadContent(dir, log, *aside->content, aside->error);
   return aside;
 }
+#endif
 
 }  // namespace
 
