@@ -79,10 +79,11 @@ std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 cente
   constexpr size_t kAhead = 24;
   const size_t n = tiles.size();
   std::vector<float> distances(n);
+  ParentChainCache chain;  // the tiles share their parents
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(tiles[i + 2 * kAhead]);
-    if (i + kAhead < n) __builtin_prefetch(TileTransform(tiles[i + kAhead]));
-    distances[i] = Distance(TileTransform(tiles[i])->position(), center);
+    if (i + kAhead < n) TileTransform(tiles[i + kAhead])->Prefetch();
+    distances[i] = Distance(chain.PositionOf(*TileTransform(tiles[i])), center);
   }
   return distances;
 }
@@ -202,14 +203,14 @@ bool TileMaker::FindWantedRegion(Vec3 from, std::vector<TileData*>& region,
   center.y = tileDatas[first]->transform()->position().y;
   // As in DistancesFrom: ask ahead for the tiles and their objects.
   constexpr size_t kAhead = 24;
+  ParentChainCache chain;  // the tiles share their parents
   for (size_t i = first; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(tileDatas[i + 2 * kAhead]);
-    if (i + kAhead < n && tileDatas[i + kAhead])
-      __builtin_prefetch(TileTransform(tileDatas[i + kAhead]));
+    if (i + kAhead < n && tileDatas[i + kAhead]) TileTransform(tileDatas[i + kAhead])->Prefetch();
     TileData* tile = tileDatas[i];
     if (!isWanted(tile)) continue;
     region.push_back(tile);
-    distances.push_back(Distance(TileTransform(tile)->position(), center));
+    distances.push_back(Distance(chain.PositionOf(*TileTransform(tile)), center));
   }
   return true;
 }

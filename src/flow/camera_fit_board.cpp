@@ -60,23 +60,24 @@ bool BoardCamera::BoardArea(Rect& area, float& topY, size_t& tiles) const {
   tiles = 0;
   if (!board) return false;
   // A large board's tiles are read by the ten thousand (the level's end frames them all):
-  // each tile's scale is its parent's world scale times its own, the parent's taken once
-  // for a run of tiles under the same parent (the product lossyScale() forms), and the
-  // tiles and their objects are asked for ahead as the paint wave does.
+  // positions go through the parent chain remembered once, each tile's scale is its
+  // parent's world scale times its own, the parent's taken once for a run of tiles under
+  // the same parent (the product lossyScale() forms), and the tiles and their objects are
+  // asked for ahead as the paint wave does.
   const std::vector<TileData*>& list = board->tileDatas;
   const size_t n = list.size();
   constexpr size_t kAhead = 24;
+  ParentChainCache chain;
   const Transform* lastParent = nullptr;
   Vec3 parentScale(1.0f);
   bool any = false;
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(list[i + 2 * kAhead]);
-    if (i + kAhead < n && list[i + kAhead])
-      __builtin_prefetch(list[i + kAhead]->gameObject()->transform());
+    if (i + kAhead < n && list[i + kAhead]) list[i + kAhead]->gameObject()->transform()->Prefetch();
     const TileData* tile = list[i];
     if (!tile) continue;
     const Transform* t = tile->gameObject()->transform();
-    const Vec3 p = t->position();
+    const Vec3 p = chain.PositionOf(*t);
     const Transform* parent = t->parent();
     if (parent != lastParent) {
       lastParent = parent;

@@ -74,6 +74,18 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Vec3(Unscale(p.x, localScale.x), Unscale(p.y, localScale.y), Unscale(p.z, localScale.z));
 }
 
+void ParentChainCache::Remember(const Transform* parent) {
+  parent_ = parent;
+  depth_ = 0;
+  int depth = 0;
+  for (const Transform* t = parent; t; t = t->parent()) {
+    if (!(t->localRotation == QuatIdentity() && t->localScale == Vec3(1.0f)) || depth == kMaxDepth)
+      return;  // TransformPoint's full formula somewhere: no shortcut
+    offsets_[depth++] = t->localPosition;
+  }
+  depth_ = depth;
+}
+
 Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
 
 TransformList& Transform::SiblingList() {

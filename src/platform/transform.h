@@ -41,6 +41,14 @@ class Transform {
   void SetLocalEulerAngles(Vec3 degrees) { localRotation = EulerToQuat(degrees); }
   Vec3 lossyScale() const;
 
+  // Asks the memory early for what position() reads of this transform (its local position
+  // and its parent link, which may lie on two cache lines): a hint for loops over many
+  // objects that changes nothing. Always inlined (a call that only hints may be dropped).
+  __attribute__((always_inline)) void Prefetch() const {
+    __builtin_prefetch(&localPosition);
+    __builtin_prefetch(&parent_);
+  }
+
   Mat4 localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(Vec3 local) const;
@@ -77,6 +85,31 @@ class Transform {
   Transform* parent_ = nullptr;
   TransformList children_;
   inline static std::atomic<uint64_t> structureVersion_{0};
+};
+
+// World positions of many objects under the same parents, the same values as position()
+// gives (to the bit), without walking the parent chain for every object when each
+// transform on the chain only moves (no rotation, no scale: a board's tiles under their
+// holders). Remembers the chain of the last parent asked for; valid while no transform of
+// that chain changes (use it within one pass over the objects).
+class ParentChainCache {
+ public:
+  Vec3 PositionOf(const Transform& t) {
+    const Transform* parent = t.parent();
+    if (!parent) return t.localPosition;
+    if (parent != parent_) Remember(parent);
+    if (depth_ == 0) return parent->TransformPoint(t.localPosition);  // not a plain move
+    Vec3 p = t.localPosition;
+    for (int i = 0; i < depth_; ++i) p = p + offsets_[i];  // as TransformPoint adds them
+    return p;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 8;
+  void Remember(const Transform* parent);
+  const Transform* parent_ = nullptr;
+  int depth_ = 0;  // 0: walk the chain (a rotation or scale on it, or too deep)
+  Vec3 offsets_[kMaxDepth];
 };
 
 }  // namespace mp

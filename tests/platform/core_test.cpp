@@ -1,11 +1,13 @@
 // Objects, lifecycle, routines, timed calls and scene loads of the engine core.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/visuals.h"
 
@@ -518,6 +520,42 @@ TEST(Hierarchy, SiblingIndicesFindAndWorldPlacement) {
   c->SetParent(nullptr);
   EXPECT_NEAR(c->localPosition.z, -1, 1e-5) << "re-parenting keeps the world placement";
   EXPECT_EQ(root->childCount(), 2);
+}
+
+TEST(Hierarchy, PositionsThroughARememberedParentChainAreThoseOfTheTransformsThemselves) {
+  // Objects under a chain of plain moves, under a turned and scaled holder, at the root,
+  // and back under the first chain: the cache gives position() to the bit each time.
+  Engine engine;
+  engine.RegisterScene(0, [](Scene& s) {
+    GameObject* board = s.CreateObject("board");
+    board->transform()->localPosition = Vec3(0.1f, -0.5f, 3.3f);
+    GameObject* tiles = s.CreateObject("tiles", board->transform());
+    tiles->transform()->localPosition = Vec3(-127.5f, 0.0f, -127.5f);
+    GameObject* turned = s.CreateObject("turned", board->transform());
+    turned->transform()->SetLocalEulerAngles(Vec3(0.0f, 30.0f, 0.0f));
+    turned->transform()->localScale = Vec3(0.5f);
+    for (int i = 0; i < 4; ++i) {
+      s.CreateObject("t", tiles->transform())->transform()->localPosition =
+          Vec3(0.3f * static_cast<float>(i), -0.0f, 1.7f * static_cast<float>(i));
+      s.CreateObject("u", turned->transform())->transform()->localPosition =
+          Vec3(1.0f + static_cast<float>(i), 0.25f, -2.0f);
+    }
+    s.CreateObject("alone")->transform()->localPosition = Vec3(7.0f, 8.0f, 9.0f);
+  });
+  engine.LoadScene(0);
+  Scene& s = *engine.scene();
+  std::vector<const Transform*> order;
+  for (const char* holder : {"board/tiles", "board/turned"})
+    for (Transform* t : s.Find(holder)->transform()->children()) order.push_back(t);
+  order.push_back(s.Find("alone")->transform());
+  order.push_back(s.Find("board/tiles")->transform()->GetChild(2));
+  ParentChainCache chain;
+  for (const Transform* t : order) {
+    const Vec3 cached = chain.PositionOf(*t);
+    const Vec3 direct = t->position();
+    EXPECT_EQ(std::memcmp(&cached, &direct, sizeof cached), 0)
+        << t->gameObject()->name << " at " << direct.x << ", " << direct.y << ", " << direct.z;
+  }
 }
 
 TEST(EulerAngles, AppliedZThenXThenYAndReadBackIn0To360) {
