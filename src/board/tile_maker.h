@@ -193,6 +193,9 @@ class TileMaker : public ComponentOf<TileMaker> {
    public:
     // distances[i] is the straight-line distance of list entry i from the wave centre.
     void Reset(const std::vector<float>& distances);
+    // Room for a wave of n tiles, so its Reset allocates nothing (asked for in the frame
+    // that starts a painting).
+    void Reserve(size_t n);
     size_t remaining() const { return entries_.size() - next_; }
     bool empty() const { return remaining() == 0; }
     // One scan of the painting: repeatedly takes the tiles inside `radius` and grows
@@ -217,6 +220,7 @@ class TileMaker : public ComponentOf<TileMaker> {
     // order the wave takes tiles in is the same.
     std::vector<Entry> entries_;
     std::vector<uint32_t> bucketEnd_;  // bucket b ends at entries_[bucketEnd_[b]]
+    std::vector<uint32_t> bucketOf_;   // Reset's bucket of each entry, kept for its room
     size_t nextBucket_ = 0;            // the first bucket not yet sorted
     size_t sortedEnd_ = 0;             // entries_[0, sortedEnd_) are in their final order
     size_t next_ = 0;                  // entries_[0, next_) are taken

@@ -116,7 +116,8 @@ void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
     if (!(k <= largest)) return buckets - 1;  // infinity
     return std::min(buckets - 1, static_cast<size_t>(k * scale));
   };
-  std::vector<uint32_t> bucket(n);
+  std::vector<uint32_t>& bucket = bucketOf_;
+  bucket.resize(n);
   bucketEnd_.assign(buckets, 0);
   for (size_t i = 0; i < n; ++i) {
     bucket[i] = static_cast<uint32_t>(bucketOf(distances[i]));
@@ -137,6 +138,12 @@ void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
   nextBucket_ = 0;
   sortedEnd_ = 0;
   next_ = 0;
+}
+
+void TileMaker::RingWave::Reserve(size_t n) {
+  entries_.reserve(n);
+  bucketOf_.reserve(n);
+  bucketEnd_.reserve(std::max<size_t>(1, n / 2));
 }
 
 bool TileMaker::RingWave::SortNextBucket() {
@@ -292,6 +299,12 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
       firstRunning = 0;
     }
   };
+  // Room for the whole region now, in the frame that starts the painting, so the frames
+  // that take its tiles and launch its balls allocate nothing.
+  coloringTasks.reserve(sameColoredTiles.size());
+  balls.reserve(sameColoredTiles.size());
+  batch.reserve(sameColoredTiles.size());
+  wave.Reserve(sameColoredTiles.size());
 
   // The region is never empty here. Its distances were measured in the frame of the equip;
   // the wave is ordered in its own first frame, so neither frame carries both costs.

@@ -44,7 +44,10 @@ BoardFrame FrameArea(Rect area, float topY, Rect target, Vec2 screen, float fovD
   return f;
 }
 
-void BoardCamera::Awake() { instance = this; }
+void BoardCamera::Awake() {
+  instance = this;
+  pressHits_.reserve(16);  // in the scene's build, so a press allocates nothing
+}
 
 void BoardCamera::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -231,7 +234,8 @@ void BoardCamera::UpdateLabels(bool force) {
 bool BoardCamera::PressBlocked(Vec2 point) const {
   Scene* s = scene();
   if (!s) return true;
-  if (!RaycastAll(*s, point).empty()) return true;  // a UI element: the grid, a button
+  RaycastAll(*s, point, pressHits_);
+  if (!pressHits_.empty()) return true;  // a UI element: the grid, a button
   const Camera* cam = TheCamera();
   if (!cam) return true;
   RaycastHit hit;

@@ -34,8 +34,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/component.h"
+#include "platform/event_system.h"
 #include "platform/math.h"
 #include "platform/rect_transform.h"
 
@@ -133,6 +135,7 @@ class BoardCamera : public ComponentOf<BoardCamera> {
   bool labelsApplied_ = false;
   size_t labelTiles_ = 0;
   // The press being followed.
+  mutable std::vector<UiRaycastHit> pressHits_;  // PressBlocked's ray cast, kept between calls
   bool boardPress_ = false;
   bool panning_ = false;
   bool pinching_ = false;

@@ -228,6 +228,7 @@ void UIMergeHandler::DisableButtonAndTutorial() {
 void UIMergeHandler::Awake() {
   instance = this;
   canControl = true;
+  raycastHits_.reserve(16);  // in the scene's build, so a drag allocates nothing
 }
 
 void UIMergeHandler::Start() {

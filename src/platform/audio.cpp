@@ -35,7 +35,35 @@ AudioClipPtr MakeToneClip(std::string name, float seconds, float hz, int sampleR
 
 // ---- AudioSystem -----------------------------------------------------------------------
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(engine) { LiveAudioSystems().push_back(this); }
+void PlayedSounds::SetLimit(size_t limit) {
+  // The newest plays, oldest first, into a list with room for the new limit.
+  const size_t keep = limit == 0 ? size() : std::min(size(), limit);
+  std::vector<PlayedSound> kept;
+  kept.reserve(std::max(limit, keep));
+  for (size_t i = size() - keep; i < size(); ++i) kept.push_back((*this)[i]);
+  sounds_ = std::move(kept);
+  oldest_ = 0;
+  limit_ = limit;
+}
+
+void PlayedSounds::Add(const PlayedSound& sound) {
+  if (limit_ == 0 || sounds_.size() < limit_) {
+    sounds_.push_back(sound);  // within the reserved room unless the limit is 0
+    return;
+  }
+  sounds_[oldest_] = sound;  // full: over the oldest
+  oldest_ = oldest_ + 1 == sounds_.size() ? 0 : oldest_ + 1;
+}
+
+void PlayedSounds::Clear() {
+  sounds_.clear();
+  oldest_ = 0;
+}
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
+  LiveAudioSystems().push_back(this);
+  played_.SetLimit(recordLimit);
+}
 
 AudioSystem::~AudioSystem() {
   auto& live = LiveAudioSystems();
@@ -75,8 +103,8 @@ void AudioSystem::Start(const AudioSource& source, AudioClipPtr clip, float volu
   record.volume = source.volume;
   record.time = Now();
   record.oneShot = oneShot;
-  played_.push_back(std::move(record));
-  while (recordLimit > 0 && played_.size() > recordLimit) played_.pop_front();
+  if (played_.limit() != recordLimit) played_.SetLimit(recordLimit);
+  played_.Add(record);
   // Ended voices go when the mixer asks; a host that never asks (headless) would keep all
   // of them, so every doubling of the list drops the ended ones first.
   if (voices_.size() >= pruneAt_) {

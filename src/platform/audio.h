@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +55,65 @@ struct PlayedSound {
 
 class AudioSource;
 
+// The record of plays, oldest first: the newest `limit` of them in a ring whose room is
+// reserved at once (its memory is only touched as it fills), so a play allocates nothing.
+// A limit of 0 keeps every play (the list then grows).
+class PlayedSounds {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PlayedSound;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const PlayedSound*;
+    using reference = const PlayedSound&;
+    Iterator() = default;
+    const PlayedSound& operator*() const { return (*list_)[i_]; }
+    const PlayedSound* operator->() const { return &(*list_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++i_;
+      return before;
+    }
+    bool operator==(const Iterator& o) const { return i_ == o.i_; }
+    bool operator!=(const Iterator& o) const { return i_ != o.i_; }
+
+   private:
+    friend class PlayedSounds;
+    Iterator(const PlayedSounds* list, size_t i) : list_(list), i_(i) {}
+    const PlayedSounds* list_ = nullptr;
+    size_t i_ = 0;
+  };
+  using value_type = PlayedSound;
+  using iterator = Iterator;
+  using const_iterator = Iterator;
+
+  size_t size() const { return sounds_.size(); }
+  bool empty() const { return sounds_.empty(); }
+  const PlayedSound& operator[](size_t i) const {
+    return sounds_[oldest_ + i < sounds_.size() ? oldest_ + i : oldest_ + i - sounds_.size()];
+  }
+  const PlayedSound& front() const { return (*this)[0]; }
+  const PlayedSound& back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+  // Keeps the newest `limit` plays from now on (the room is made here).
+  void SetLimit(size_t limit);
+  size_t limit() const { return limit_; }
+  void Add(const PlayedSound& sound);
+  void Clear();
+
+ private:
+  std::vector<PlayedSound> sounds_;  // the ring, never past limit_ (its reserved room)
+  size_t oldest_ = 0;                // where the oldest play is once the ring is full
+  size_t limit_ = 0;
+};
+
 // A sound playing now, for the mixer.
 struct ActiveVoice {
   AudioClipPtr clip;
@@ -73,10 +132,10 @@ class AudioSystem : public Engine::Service {
   AudioSystem& operator=(const AudioSystem&) = delete;
   ~AudioSystem();
 
-  // Plays, oldest first; the newest recordLimit are kept (a deque: a long record never
-  // moves as it grows, so no frame pays for copying it).
-  const std::deque<PlayedSound>& played() const { return played_; }
-  void ClearPlayed() { played_.clear(); }
+  // Plays, oldest first; the newest recordLimit are kept (a ring with its room reserved
+  // when the limit is set or changed, so no play allocates).
+  const PlayedSounds& played() const { return played_; }
+  void ClearPlayed() { played_.Clear(); }
   size_t recordLimit = 100000;
 
   // The voices still sounding at the engine's game time; ended ones are dropped.
@@ -105,7 +164,7 @@ class AudioSystem : public Engine::Service {
   bool Ended(const Voice& v, double now) const;
   void Prune();
   Engine& engine_;
-  std::deque<PlayedSound> played_;
+  PlayedSounds played_;
   std::vector<Voice> voices_;
   size_t pruneAt_ = 64;      // the list size at which Start next drops ended voices
   std::string pathScratch_;  // Start's source path, kept between calls

@@ -21,10 +21,9 @@ void WaitList::Splice(WaitList& other) {
 
 WhenAllAwaiter::~WhenAllAwaiter() {
   // Withdraw from tasks still running (the awaiting routine is being destroyed).
-  for (size_t i = 0; i < slots.size(); ++i) {
-    Task& t = (*tasks)[i];
-    if (t.handle_ && t.handle_.promise().waiter == &slots[i]) t.handle_.promise().waiter = nullptr;
-  }
+  if (!suspended) return;
+  for (Task& t : *tasks)
+    if (t.handle_ && t.handle_.promise().waiter == &slot) t.handle_.promise().waiter = nullptr;
 }
 
 bool WhenAllAwaiter::await_ready() const noexcept {
@@ -35,18 +34,16 @@ bool WhenAllAwaiter::await_ready() const noexcept {
 
 void WhenAllAwaiter::await_suspend(coro::coroutine_handle<> h) {
   caller = h;
-  slots.resize(tasks->size());
+  suspended = true;
   remaining = 0;
-  for (size_t i = 0; i < tasks->size(); ++i) {
-    Task& t = (*tasks)[i];
+  slot.owner = this;
+  slot.wake = [](detail::Waiter* w) {
+    WhenAllAwaiter* self = static_cast<Slot*>(w)->owner;
+    if (--self->remaining == 0) self->caller.resume();
+  };
+  for (Task& t : *tasks) {
     if (t.done()) continue;
-    Slot& s = slots[i];
-    s.owner = this;
-    s.wake = [](detail::Waiter* w) {
-      WhenAllAwaiter* self = static_cast<Slot*>(w)->owner;
-      if (--self->remaining == 0) self->caller.resume();
-    };
-    t.handle_.promise().waiter = &s;
+    t.handle_.promise().waiter = &slot;
     ++remaining;
   }
 }
@@ -84,15 +81,15 @@ void Routines::WaitUntil(detail::WaitNode* n, double due) {
 void Routines::WaitSeconds(detail::WaitNode* n, double seconds) {
   n->due = now_ + seconds;
   n->tag = timerSeq_++;
-  for (auto& t : timerLists_)
-    if (t->seconds == seconds) {
-      t->list.PushBack(n);
+  for (size_t i = 0; i < timerListCount_; ++i)
+    if (timerLists_[i].seconds == seconds) {
+      timerLists_[i].list.PushBack(n);
       return;
     }
-  if (timerLists_.size() < kTimerLists) {
-    timerLists_.push_back(std::make_unique<TimerList>());
-    timerLists_.back()->seconds = seconds;
-    timerLists_.back()->list.PushBack(n);
+  if (timerListCount_ < kTimerLists) {
+    TimerList& t = timerLists_[timerListCount_++];
+    t.seconds = seconds;
+    t.list.PushBack(n);
     return;
   }
   timers_.PushBack(n);
@@ -117,8 +114,8 @@ void Routines::ResumeFrameWaits() {
   const double until = now_ + 1e-9;
   std::vector<detail::WaitNode*>& ready = dueScratch_;
   ready.clear();
-  for (auto& t : timerLists_)
-    while (detail::WaitNode* n = t->list.front()) {
+  for (size_t i = 0; i < timerListCount_; ++i)
+    while (detail::WaitNode* n = timerLists_[i].list.front()) {
       if (n->due > until || madeThisFrame(n)) break;  // a list is in registration order
       n->Unlink();
       ready.push_back(n);
@@ -162,8 +159,8 @@ void Routines::Clear() {
   while (detail::WaitNode* n = thisFrame_.front()) n->Unlink();
   while (detail::WaitNode* n = endOfFrame_.front()) n->Unlink();
   while (detail::WaitNode* n = timers_.front()) n->Unlink();
-  for (auto& t : timerLists_)
-    while (detail::WaitNode* n = t->list.front()) n->Unlink();
+  for (size_t i = 0; i < timerListCount_; ++i)
+    while (detail::WaitNode* n = timerLists_[i].list.front()) n->Unlink();
   while (detail::WaitNode* n = ready_.front()) n->Unlink();
 }
 

@@ -175,7 +175,8 @@ struct WhenAllAwaiter {
     WhenAllAwaiter* owner = nullptr;
   };
   std::vector<Task>* tasks;
-  std::vector<Slot> slots;
+  Slot slot;  // what every awaited task wakes (one for all: waiting allocates nothing)
+  bool suspended = false;
   int remaining = 0;
   coro::coroutine_handle<> caller;
 
@@ -248,7 +249,8 @@ class Routines {
   detail::WaitList nextFrame_;
   detail::WaitList thisFrame_;  // the next-frame waits BeginFrame took for this frame
   detail::WaitList endOfFrame_;
-  std::vector<std::unique_ptr<TimerList>> timerLists_;
+  TimerList timerLists_[kTimerLists];  // in place: a scene's first wait of a length allocates
+  size_t timerListCount_ = 0;          // nothing
   detail::WaitList timers_;
   std::vector<detail::WaitNode*> dueScratch_;
   uint32_t timerSeq_ = 0;  // registration order of timer waits (kept in WaitNode::tag)

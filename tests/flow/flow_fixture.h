@@ -58,7 +58,7 @@ class FlowHarness {
   UIManager& ui() { return *UIManager::instance; }
   Prefs& prefs() { return engine.prefs(); }
   Scene& scene() { return *engine.scene(); }
-  const std::deque<PlayedSound>& played() { return AudioOf(engine).played(); }
+  const PlayedSounds& played() { return AudioOf(engine).played(); }
   AudioSource* Source(const char* path) {
     GameObject* o = scene().Find(path);
     return o ? o->GetComponent<AudioSource>() : nullptr;

@@ -1,6 +1,9 @@
 // The audio model: sources, overlapping one-shots, the record of plays, the mixer's voices.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/audio.h"
 #include "platform/engine.h"
 
@@ -65,6 +68,30 @@ TEST_F(AudioSources, TheRecordKeepsTheNewestPlaysUpToItsLimit) {
   ASSERT_EQ(audio.played().size(), 3u);
   EXPECT_FLOAT_EQ(audio.played()[0].volumeScale, 0.3f);
   EXPECT_FLOAT_EQ(audio.played()[2].volumeScale, 0.5f);
+
+  // Round the ring more than once, then change the limit either way: the newest plays stay,
+  // oldest first.
+  const auto scales = [&] {
+    std::vector<int> out;
+    for (const PlayedSound& p : audio.played())
+      out.push_back(static_cast<int>(std::lround(p.volumeScale * 10.0f)));
+    return out;
+  };
+  for (int i = 6; i <= 13; ++i) source->PlayOneShot(pop, 0.1f * static_cast<float>(i));
+  EXPECT_EQ(scales(), (std::vector<int>{11, 12, 13}));
+  audio.recordLimit = 5;
+  source->PlayOneShot(pop, 1.4f);
+  EXPECT_EQ(scales(), (std::vector<int>{11, 12, 13, 14}));
+  for (int i = 15; i <= 17; ++i) source->PlayOneShot(pop, 0.1f * static_cast<float>(i));
+  EXPECT_EQ(scales(), (std::vector<int>{13, 14, 15, 16, 17}));
+  audio.recordLimit = 2;
+  source->PlayOneShot(pop, 1.8f);
+  EXPECT_EQ(scales(), (std::vector<int>{17, 18}));
+  EXPECT_FLOAT_EQ(audio.played().back().volumeScale, 1.8f);
+  audio.ClearPlayed();
+  EXPECT_TRUE(audio.played().empty());
+  source->PlayOneShot(pop, 1.9f);
+  EXPECT_EQ(scales(), (std::vector<int>{19}));
 }
 
 TEST_F(AudioSources, ASilentSourceStillRecordsItsPlaysWithItsVolume) {
