@@ -220,7 +220,6 @@ class TileMaker : public ComponentOf<TileMaker> {
     // order the wave takes tiles in is the same.
     std::vector<Entry> entries_;
     std::vector<uint32_t> bucketEnd_;  // bucket b ends at entries_[bucketEnd_[b]]
-    std::vector<uint32_t> bucketOf_;   // Reset's bucket of each entry, kept for its room
     size_t nextBucket_ = 0;            // the first bucket not yet sorted
     size_t sortedEnd_ = 0;             // entries_[0, sortedEnd_) are in their final order
     size_t next_ = 0;                  // entries_[0, next_) are taken

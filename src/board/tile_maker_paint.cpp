@@ -116,13 +116,10 @@ void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
     if (!(k <= largest)) return buckets - 1;  // infinity
     return std::min(buckets - 1, static_cast<size_t>(k * scale));
   };
-  std::vector<uint32_t>& bucket = bucketOf_;
-  bucket.resize(n);
+  // Each key's bucket is worked out twice (to count, then to place) rather than kept in a
+  // list of its own: on a large board that list is a quarter megabyte written once.
   bucketEnd_.assign(buckets, 0);
-  for (size_t i = 0; i < n; ++i) {
-    bucket[i] = static_cast<uint32_t>(bucketOf(distances[i]));
-    ++bucketEnd_[bucket[i]];
-  }
+  for (size_t i = 0; i < n; ++i) ++bucketEnd_[bucketOf(distances[i])];
   uint32_t total = 0;
   for (uint32_t& end : bucketEnd_) {
     total += end;
@@ -131,7 +128,7 @@ void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
   // Placed from the back, so each bucket keeps list order.
   entries_.resize(n);
   for (size_t i = n; i-- > 0;)
-    entries_[--bucketEnd_[bucket[i]]] = Entry{distances[i], static_cast<uint32_t>(i)};
+    entries_[--bucketEnd_[bucketOf(distances[i])]] = Entry{distances[i], static_cast<uint32_t>(i)};
   // bucketEnd_[b] is now where bucket b starts: shift to ends.
   for (size_t b = 0; b + 1 < buckets; ++b) bucketEnd_[b] = bucketEnd_[b + 1];
   bucketEnd_[buckets - 1] = static_cast<uint32_t>(n);
@@ -142,7 +139,6 @@ void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
 
 void TileMaker::RingWave::Reserve(size_t n) {
   entries_.reserve(n);
-  bucketOf_.reserve(n);
   bucketEnd_.reserve(std::max<size_t>(1, n / 2));
 }
 
@@ -208,6 +204,10 @@ bool TileMaker::FindWantedRegion(Vec3 from, std::vector<TileData*>& region,
   if (first == n) return false;
   center = from;
   center.y = tileDatas[first]->transform()->position().y;
+  // Room for every tile that may be wanted, taken at once: a whole board's region does
+  // not grow by copies through a dozen sizes (the room past the region is never touched).
+  region.reserve(n - first);
+  distances.reserve(n - first);
   // As in DistancesFrom: ask ahead for the tiles and their objects.
   constexpr size_t kAhead = 24;
   ParentChainCache chain;  // the tiles share their parents
