@@ -15,8 +15,12 @@
 //   allocs_max_play_frame      the worst of those
 //   allocs_per_build_and_drop_frame  the frames left out above: a level's scene loaded, its
 //                              board built (the frame after the load), a painting started
+//                              (the drop), the picture found complete (the completion
+//                              wave starts)
 //   warmup_allocs_per_frame    every frame of the warm-up pass, builds and drops too
 // Goal: 0 for all of them. The frames that build a board or start a painting may allocate.
+// An idle or painting frame that allocates stops the benchmark with an error naming the
+// count (the other counters show how far play is from the goal).
 // BM_GameIdleFrame times one idle frame of the game scene (goal: under 2 us).
 #include <benchmark/benchmark.h>
 
@@ -96,6 +100,7 @@ struct FrameCensus {
   uint64_t loadsAtBegin = 0;
   const TileMaker* boardAtBegin = nullptr;
   bool lockedAtBegin = false;
+  bool completeAtBegin = false;
   size_t paintedAtBegin = 0;
 
   uint64_t idleAllocs = 0, idleFrames = 0;
@@ -103,11 +108,13 @@ struct FrameCensus {
   uint64_t playAllocs = 0, playFrames = 0, playWorst = 0;
   uint64_t skippedFrames = 0, skippedAllocs = 0;  // builds and drops
 
+  static bool Complete() { return TileMaker::instance && TileMaker::instance->paintedAllTiles; }
   static bool Locked() { return UIMergeHandler::instance && !UIMergeHandler::instance->canControl; }
 
   void Begin() {
     boardAtBegin = TileMaker::instance;
     loadsAtBegin = sceneLoads;
+    completeAtBegin = Complete();
     lockedAtBegin = Locked();
     paintedAtBegin = lockedAtBegin ? PaintedTiles() : 0;
     atBegin = bench::AllocationCount();
@@ -121,8 +128,11 @@ struct FrameCensus {
     const bool newBoard = built || builtLastFrame;
     builtLastFrame = built;
     const bool locked = Locked();
-    if (newBoard || (locked && !lockedAtBegin)) {
-      ++skippedFrames;  // a board was built, or a painting started
+    // The frame that finds the picture complete starts the completion wave over the
+    // whole board (it reserves for it, as a painting's first frame does).
+    const bool waveStarted = !newBoard && Complete() && !completeAtBegin;
+    if (newBoard || (locked && !lockedAtBegin) || waveStarted) {
+      ++skippedFrames;  // a board was built, a painting or the completion wave started
       skippedAllocs += allocs;
     } else if (phase == Phase::Idle) {
       idleAllocs += allocs;
@@ -179,6 +189,12 @@ void BM_GameFrameAllocations(benchmark::State& state) {
       }
     }
     engine->SetFrameHooks(nullptr, nullptr);
+  }
+  if (census.idleAllocs || census.paintAllocs) {
+    const std::string what = "idle frames allocated " + std::to_string(census.idleAllocs) +
+                             " times, painting frames " + std::to_string(census.paintAllocs) +
+                             " times (goal: 0)";
+    state.SkipWithError(what.c_str());
   }
   state.counters["allocs_per_idle_frame"] = PerUnit(census.idleAllocs, census.idleFrames);
   state.counters["allocs_per_painting_frame"] = PerUnit(census.paintAllocs, census.paintFrames);

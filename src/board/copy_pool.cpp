@@ -18,6 +18,12 @@ void CopyPool::SetOriginal(const GameObject* original, Transform* parent) {
   ready_.clear();
 }
 
+void CopyPool::Reserve(size_t n) {
+  copies_.reserve(n);
+  waiting_.reserve(n);
+  ready_.reserve(n);
+}
+
 CopyPool::Lease CopyPool::Take(Scene& scene, int64_t frame) {
   if (!original_) return {};
   while (waitingHead_ < waiting_.size() && waiting_[waitingHead_].readyFrame <= frame) {

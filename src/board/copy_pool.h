@@ -40,6 +40,10 @@ class CopyPool {
   // on. A copy that is still shown is not taken back.
   void Give(const Lease& lease, int64_t frame);
 
+  // Room for n copies in flight at once, so Take and Give allocate nothing up to that (asked
+  // for in the frame that starts a painting; new copies themselves are still made).
+  void Reserve(size_t n);
+
   // Copies made so far (taken or waiting).
   size_t made() const { return copies_.size(); }
 

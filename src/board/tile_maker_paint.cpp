@@ -302,9 +302,9 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
   // Room for the whole region now, in the frame that starts the painting, so the frames
   // that take its tiles and launch its balls allocate nothing.
   coloringTasks.reserve(sameColoredTiles.size());
-  balls.reserve(sameColoredTiles.size());
   batch.reserve(sameColoredTiles.size());
   wave.Reserve(sameColoredTiles.size());
+  ballPool_.Reserve(sameColoredTiles.size());
 
   // The region is never empty here. Its distances were measured in the frame of the equip;
   // the wave is ordered in its own first frame, so neither frame carries both costs.

@@ -193,7 +193,8 @@ inline WhenAllAwaiter WhenAll(std::vector<Task>& tasks) { return WhenAllAwaiter(
 // named above; awaiters find the scheduler of the running scene through Current().
 class Routines {
  public:
-  Routines() = default;
+  // Room for the timers of a busy frame (a painting's coins), made with the scene.
+  Routines() { dueScratch_.reserve(1024); }
   Routines(const Routines&) = delete;
   Routines& operator=(const Routines&) = delete;
 
