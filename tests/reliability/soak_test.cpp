@@ -1,9 +1,9 @@
 // The long soak, in-process (extended only): the bot plays many levels and every scene
 // reload frees the previous scene completely: the heap in use after the last level is what
-// it was after level 100, the scene holds the same number of objects at every match start,
-// the saved coins and rank are what the bot's level reports say, and no log line reports a
-// problem. scripts/soak runs it in the release build with MP_SOAK_LEVELS=1000; under
-// ctest -L extended it plays 150 levels.
+// it was once every level of the curve had been played, the scene holds the same number of objects
+// at every match start, the saved coins and rank are what the bot's level reports say, and no log
+// line reports a problem. scripts/soak runs it in the release build with MP_SOAK_LEVELS=1000; under
+// ctest -L extended it plays the curve twice.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -22,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "scenes/content.h"
 #include "scenes/scenes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -49,15 +50,25 @@ size_t HeapInUse() {
 #endif
 }
 
-int64_t SoakLevels() {
+// MP_SOAK_LEVELS, else two passes through the level curve.
+int64_t SoakLevels(int64_t curveLevels) {
   const char* text = std::getenv("MP_SOAK_LEVELS");
   const int64_t n = text ? std::atoll(text) : 0;
-  return n > 0 ? n : 150;
+  return n > 0 ? n : 2 * curveLevels;
 }
 
 TEST(ExtendedSoak, TheBotPlaysManyLevelsAndEverySceneReloadFreesThePreviousScene) {
-  const int64_t levels = SoakLevels();
-  const int64_t mark = levels >= 200 ? 100 : levels / 2;
+  // The curve rises to its largest pictures at its end, and the pools a board keeps grow to
+  // the largest level seen; so the heap is first measured once every level has been played
+  // (a shorter run falls back to its middle, where later, larger levels may still grow it).
+  GameContent content;
+  std::string loadError;
+  Log quiet;
+  ASSERT_TRUE(LoadContent(std::string(MP_SOURCE_DIR) + "/content", quiet, content, loadError))
+      << loadError;
+  const int64_t curveLevels = static_cast<int64_t>(content.levels.size());
+  const int64_t levels = SoakLevels(curveLevels);
+  const int64_t mark = levels > curveLevels ? curveLevels : levels / 2;
   auto backend = std::make_unique<MemoryPrefsBackend>();
   MemoryPrefsBackend* stored = backend.get();
   Engine engine(Engine::Options{.seed = 7, .prefs = std::move(backend)});
