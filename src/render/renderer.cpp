@@ -651,7 +651,7 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 
   for (const TrailRef& t : list_.trails()) {
     const TrailHistory& h = trails_->Update(*t.trail, t.position, now, frame);
     const size_t before = world_->triangleCount();
-    AddTrailRibbon(*t.trail, h, view.eye, now, solid, *world_);
+    AddTrailRibbon(*t.trail, h, view.eye, now, solid, *world_, trails_->ribbonScratch());
     stats_.trails += world_->triangleCount() > before ? 1 : 0;
   }
   trails_->Prune(frame);

@@ -21,11 +21,21 @@ void TrailHistory::Record(Vec3 position, double now, float lifetime) {
 
 void AddTrailRibbon(const TrailRenderer& trail, const TrailHistory& history, Vec3 eye, double now,
                     Vec2 uv, SpriteBatch& out) {
+  TrailRibbonScratch scratch;
+  AddTrailRibbon(trail, history, eye, now, uv, out, scratch);
+}
+
+void AddTrailRibbon(const TrailRenderer& trail, const TrailHistory& history, Vec3 eye, double now,
+                    Vec2 uv, SpriteBatch& out, TrailRibbonScratch& scratch) {
   const auto& pts = history.points();
   const size_t n = pts.size();
   if (n < 2 || trail.time <= 0.0f) return;
-  std::vector<Vec3> left(n), right(n);
-  std::vector<Color32> colors(n);
+  std::vector<Vec3>& left = scratch.left;
+  std::vector<Vec3>& right = scratch.right;
+  std::vector<Color32>& colors = scratch.colors;
+  left.resize(n);
+  right.resize(n);
+  colors.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const Vec3 p = pts[i].position;
     // Direction along the trail at this point (towards the head).

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/color.h"
 #include "platform/math.h"
 
 namespace mp {
@@ -39,6 +41,14 @@ class TrailHistory {
 // the atlas's solid patch. Nothing is added for fewer than two points.
 void AddTrailRibbon(const TrailRenderer& trail, const TrailHistory& history, Vec3 eye, double now,
                     Vec2 uv, SpriteBatch& out);
+// The ribbon's edge points and colours, kept between ribbons and frames by their user.
+struct TrailRibbonScratch {
+  std::vector<Vec3> left, right;
+  std::vector<Color32> colors;
+};
+// The same, building the ribbon in `scratch`: a drawn frame of trails allocates nothing.
+void AddTrailRibbon(const TrailRenderer& trail, const TrailHistory& history, Vec3 eye, double now,
+                    Vec2 uv, SpriteBatch& out, TrailRibbonScratch& scratch);
 
 // The histories of the trails the renderer has seen. A trail that was not drawn in the
 // previous frame (its object was hidden) starts afresh, so a reused paint ball does not
@@ -48,8 +58,11 @@ class TrailHistories {
   TrailHistory& Update(const TrailRenderer& trail, Vec3 position, double now, int64_t frame);
   void Prune(int64_t frame);  // forgets trails not updated in `frame`
   void Clear() { entries_.clear(); }
+  // Kept for AddTrailRibbon.
+  TrailRibbonScratch& ribbonScratch() { return scratch_; }
 
  private:
+  TrailRibbonScratch scratch_;
   struct Entry {
     TrailHistory history;
     int64_t frame = 0;
