@@ -83,7 +83,17 @@ void SimulateParticles(const ParticleSystem& ps, Vec3 origin, const EmitterClock
 }
 
 const EmitterClock& EmitterClocks::Update(const ParticleSystem& ps, double now, int64_t frame) {
-  auto [it, added] = clocks_.try_emplace(&ps);
+  auto it = clocks_.find(&ps);
+  const bool added = it == clocks_.end();
+  if (added && !spare_.empty()) {
+    Map::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = &ps;
+    node.mapped() = Entry{};
+    it = clocks_.insert(std::move(node)).position;
+  } else if (added) {
+    it = clocks_.emplace(&ps, Entry{}).first;
+  }
   Entry& e = it->second;
   const bool playing = ps.isPlaying();
   if (added || (playing && ps.playStartTime() != e.clock.playStart)) {
@@ -101,8 +111,11 @@ const EmitterClock& EmitterClocks::Update(const ParticleSystem& ps, double now, 
 }
 
 void EmitterClocks::Prune(int64_t frame) {
-  for (auto it = clocks_.begin(); it != clocks_.end();)
-    it = it->second.frame == frame ? std::next(it) : clocks_.erase(it);
+  for (auto it = clocks_.begin(); it != clocks_.end();) {
+    const auto next = std::next(it);
+    if (it->second.frame != frame) spare_.push_back(clocks_.extract(it));
+    it = next;
+  }
 }
 
 }  // namespace mp

@@ -48,7 +48,10 @@ class EmitterClocks {
  public:
   const EmitterClock& Update(const ParticleSystem& ps, double now, int64_t frame);
   void Prune(int64_t frame);  // forgets systems not updated in `frame`
-  void Clear() { clocks_.clear(); }
+  void Clear() {
+    clocks_.clear();
+    spare_.clear();
+  }
   size_t size() const { return clocks_.size(); }
 
  private:
@@ -57,7 +60,11 @@ class EmitterClocks {
     bool playing = false;
     int64_t frame = 0;
   };
-  std::unordered_map<const ParticleSystem*, Entry> clocks_;
+  using Map = std::unordered_map<const ParticleSystem*, Entry>;
+  Map clocks_;
+  // Pruned entries, kept for the next system seen (a pooled ball flies again): a new entry
+  // allocates nothing once the pool's balls have all been seen.
+  std::vector<Map::node_type> spare_;
 };
 
 }  // namespace mp

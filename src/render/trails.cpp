@@ -54,7 +54,18 @@ void AddTrailRibbon(const TrailRenderer& trail, const TrailHistory& history, Vec
 
 TrailHistory& TrailHistories::Update(const TrailRenderer& trail, Vec3 position, double now,
                                      int64_t frame) {
-  auto [it, added] = entries_.try_emplace(&trail);
+  auto it = entries_.find(&trail);
+  const bool added = it == entries_.end();
+  if (added && !spare_.empty()) {
+    Map::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = &trail;
+    node.mapped().history.Clear();  // as a new entry, keeping its list's room
+    node.mapped().frame = 0;
+    it = entries_.insert(std::move(node)).position;
+  } else if (added) {
+    it = entries_.emplace(&trail, Entry{}).first;
+  }
   Entry& e = it->second;
   if (!added && e.frame != frame && e.frame != frame - 1) e.history.Clear();
   e.frame = frame;
@@ -63,8 +74,11 @@ TrailHistory& TrailHistories::Update(const TrailRenderer& trail, Vec3 position, 
 }
 
 void TrailHistories::Prune(int64_t frame) {
-  for (auto it = entries_.begin(); it != entries_.end();)
-    it = it->second.frame == frame ? std::next(it) : entries_.erase(it);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const auto next = std::next(it);
+    if (it->second.frame != frame) spare_.push_back(entries_.extract(it));
+    it = next;
+  }
 }
 
 }  // namespace mp

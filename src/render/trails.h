@@ -57,7 +57,10 @@ class TrailHistories {
  public:
   TrailHistory& Update(const TrailRenderer& trail, Vec3 position, double now, int64_t frame);
   void Prune(int64_t frame);  // forgets trails not updated in `frame`
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    spare_.clear();
+  }
   // Kept for AddTrailRibbon.
   TrailRibbonScratch& ribbonScratch() { return scratch_; }
 
@@ -67,7 +70,10 @@ class TrailHistories {
     TrailHistory history;
     int64_t frame = 0;
   };
-  std::unordered_map<const TrailRenderer*, Entry> entries_;
+  using Map = std::unordered_map<const TrailRenderer*, Entry>;
+  Map entries_;
+  // Pruned entries, kept (with their point lists) for the next trail seen.
+  std::vector<Map::node_type> spare_;
 };
 
 }  // namespace mp
