@@ -1,6 +1,7 @@
 #include "render/trails.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/visuals.h"
@@ -15,8 +16,9 @@ void TrailHistory::Record(Vec3 position, double now, float lifetime) {
   } else {
     points_.push_back({position, now});
   }
-  while (!points_.empty() && now - points_.front().time > static_cast<double>(lifetime))
-    points_.pop_front();
+  size_t old = 0;
+  while (old < points_.size() && now - points_[old].time > static_cast<double>(lifetime)) ++old;
+  points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(old));
 }
 
 void AddTrailRibbon(const TrailRenderer& trail, const TrailHistory& history, Vec3 eye, double now,

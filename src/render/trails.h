@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -29,10 +28,10 @@ class TrailHistory {
   // `lifetime` seconds are dropped.
   void Record(Vec3 position, double now, float lifetime);
   void Clear() { points_.clear(); }
-  const std::deque<TrailPoint>& points() const { return points_; }  // oldest first
+  const std::vector<TrailPoint>& points() const { return points_; }  // oldest first
 
  private:
-  std::deque<TrailPoint> points_;
+  std::vector<TrailPoint> points_;  // keeps its room: a trail's frames allocate nothing
 };
 
 // Adds the trail's ribbon: from the oldest point to the head, its width going from
@@ -57,9 +56,8 @@ class TrailHistories {
  public:
   TrailHistory& Update(const TrailRenderer& trail, Vec3 position, double now, int64_t frame);
   void Prune(int64_t frame);  // forgets trails not updated in `frame`
-  void Clear() {
-    entries_.clear();
-    spare_.clear();
+  void Clear() {              // the entries are kept as spares for the next scene's trails
+    while (!entries_.empty()) spare_.push_back(entries_.extract(entries_.begin()));
   }
   // Kept for AddTrailRibbon.
   TrailRibbonScratch& ribbonScratch() { return scratch_; }
