@@ -133,6 +133,17 @@ int DetailFor(MeshKind mesh, const Mat4& world, const ViewInfo& view, Vec2 size)
   return CylinderDetailFor(CylinderRadiusPixels(world, view, size));
 }
 
+// Points the bound vertex array's per-instance world matrix and colour at the instances from
+// `first` on, in the bound instance buffer (the meshes and the far cubes' points share them).
+void PointAtInstances(size_t first) {
+  const size_t base = first * sizeof(MeshInstance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(attr::kWorld + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<const void*>(base + c * sizeof(Vec4)));
+  glVertexAttribPointer(attr::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
+                        reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+}
+
 }  // namespace
 
 LabelFont LoadLabelFont(const std::vector<std::string>& candidates) {
@@ -604,12 +615,7 @@ void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
       glUniform1f(g.uPointPixels, view.projection[1][1] * 0.5f * size.y);
       glBindVertexArray(g.pointVao);
       glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-      const size_t base = draw.first * sizeof(MeshInstance);
-      for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(attr::kWorld + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                              reinterpret_cast<const void*>(base + c * sizeof(Vec4)));
-      glVertexAttribPointer(attr::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
-                            reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+      PointAtInstances(draw.first);
       glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(draw.count));
       glUseProgram(g.meshProgram);
       ++stats_.drawCalls;
@@ -622,14 +628,10 @@ void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
                                                           : g.meshes[static_cast<size_t>(b.mesh)];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-    const size_t base = draw.first * sizeof(MeshInstance);
-    for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(attr::kWorld + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                            reinterpret_cast<const void*>(base + c * sizeof(Vec4)));
-    glVertexAttribPointer(attr::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
-                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+    PointAtInstances(draw.first);
     glVertexAttribPointer(attr::kDim, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
-                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, dim)));
+                          reinterpret_cast<const void*>(draw.first * sizeof(MeshInstance) +
+                                                        offsetof(MeshInstance, dim)));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(draw.count));
     ++stats_.drawCalls;
