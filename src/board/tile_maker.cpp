@@ -1,7 +1,9 @@
 #include "board/tile_maker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -177,6 +179,8 @@ void TileMaker::Start() {
   colorsInPainting.clear();
   tileDatas.clear();
   tileDatas.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  places_.clear();
+  places_.reserve(tileDatas.capacity());
   dimensions = {width, height};
 
   // 8. Grid origin: the picture is centred on the world origin.
@@ -198,6 +202,7 @@ void TileMaker::Start() {
   const Vec3 localStepY = toLocal(Vec3(x0, -0.5f, z0 + 1.0f)) - local0;
   const Quat localRotation = tileParent ? glm::inverse(tileParent->rotation()) : QuatIdentity();
   Scene& s = *scene();
+  ParentChainCache chain;  // the tiles' places, as the board's scans would read them
   // A pixel like the one before it has its colour's index already (or is background).
   bool havePrevious = false;
   Color32 previous{};
@@ -232,8 +237,10 @@ void TileMaker::Start() {
       tile->colorIndex = index;
       copy->SetActive(true);
       tileDatas.push_back(tile);
+      places_.push_back(chain.PositionOf(*copy->transform()));
     }
   }
+  RecordPlacesChain(tileParent);
 
   // 10. Numbers: random distinct numbers 1..19, or the tutorial's fixed ones and order.
   if (!tutorialActivated) {
@@ -250,9 +257,13 @@ void TileMaker::Start() {
 
   // 12. Every tile shows its number.
   tilesByNumber_.fill(0);
+  numbers_.clear();
+  numbers_.reserve(tileDatas.size());
+  painted_.assign(tileDatas.size(), 0);
   for (TileData* tile : tileDatas) {
     size_t i = static_cast<size_t>(tile->colorIndex);
     tile->SetColorNumber(randomColorNeedCount[i], colorsInPainting[i]);
+    numbers_.push_back(randomColorNeedCount[i]);
     const auto number = static_cast<size_t>(randomColorNeedCount[i]);
     if (number < tilesByNumber_.size()) ++tilesByNumber_[number];
   }
@@ -285,6 +296,32 @@ void TileMaker::Start() {
   if (const int32_t stored = prefs.GetInt(kLevelNumberKey); stored != ClampLevelNumber(stored))
     prefs.SetInt(kLevelNumberKey, ClampLevelNumber(stored));
   e.sdk().ReportLevelStarted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)));
+}
+
+void TileMaker::RecordPlacesChain(const Transform* tileParent) {
+  static std::atomic<uint64_t> builds{0};
+  buildId_ = ++builds;
+  placesChain_.clear();
+  for (const Transform* t = tileParent; t; t = t->parent())
+    placesChain_.push_back(ChainLink{t, t->localPosition, t->localRotation, t->localScale});
+}
+
+bool TileMaker::TilesAtRest() const {
+  const size_t n = tileDatas.size();
+  if (tilesMoving_ != 0 || places_.size() != n || numbers_.size() != n || painted_.size() != n)
+    return false;
+  // The transforms above the tiles, compared bit for bit: the same values give the same
+  // world places.
+  const Transform* t = placesChain_.empty() ? nullptr : placesChain_.front().transform;
+  for (const ChainLink& link : placesChain_) {
+    if (t != link.transform ||
+        std::memcmp(&t->localPosition, &link.localPosition, sizeof(Vec3)) != 0 ||
+        std::memcmp(&t->localRotation, &link.localRotation, sizeof(Quat)) != 0 ||
+        std::memcmp(&t->localScale, &link.localScale, sizeof(Vec3)) != 0)
+      return false;
+    t = t->parent();
+  }
+  return t == nullptr;
 }
 
 Task TileMaker::OpenTutorialWhenSeen() {

@@ -173,6 +173,17 @@ class TileMaker : public ComponentOf<TileMaker> {
 
   // Paintings started on this board (PaintColorAndAnimatePixel calls that found a region).
   int32_t paintingsStarted() const { return paintingsStarted_; }
+
+  // Whether every tile stands where the build put it: no painting or completion wave is
+  // under way (their hops are what moves tiles, and a hop lands exactly where it took off)
+  // and no transform above the tiles has changed since the build (the showcase moves the
+  // board). While it holds, the board's scans read the tiles' places from the board's own
+  // flat lists instead of from 65,536 objects, and the level-end framing may reuse the area
+  // it measured earlier in the same build.
+  bool TilesAtRest() const;
+  // Differs for every build of every board in the process: what a record of the tiles'
+  // resting places is keyed by.
+  uint64_t buildId() const { return buildId_; }
   // This match's paintings so far, "wanted:painted" in hex per painting (the picture colour
   // of the region, the colour it took), space between. When the picture is complete it is
   // stored as the preference "gallery/<elementName>": "<match %> <paintings>", and the day
@@ -226,7 +237,8 @@ class TileMaker : public ComponentOf<TileMaker> {
   };
 
  private:
-  Task PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
+  // sameColoredTiles: indices into tileDatas.
+  Task PaintRoutine(Color paintColor, std::vector<uint32_t> sameColoredTiles,
                     std::vector<float> distances);
   Task CompletionWave();
   // Step 0 at once, or in the first frame tutorialCover is hidden.
@@ -235,8 +247,11 @@ class TileMaker : public ComponentOf<TileMaker> {
   // board plane (`center`: `from` at the height of the region's first tile), in one pass
   // over the board. False (and nothing found) when no colour is wanted or no tile carries
   // the wanted number.
-  bool FindWantedRegion(Vec3 from, std::vector<TileData*>& region, std::vector<float>& distances,
+  // The region is a list of indices into tileDatas.
+  bool FindWantedRegion(Vec3 from, std::vector<uint32_t>& region, std::vector<float>& distances,
                         Vec3& center) const;
+  // Notes the transforms from `tileParent` up as they are now (the build's end).
+  void RecordPlacesChain(const Transform* tileParent);
 
   int32_t paintingsStarted_ = 0;
   std::string paintingRecord_;
@@ -247,6 +262,23 @@ class TileMaker : public ComponentOf<TileMaker> {
   // painting keeps only the balls in flight at once, not one per tile.
   CopyPool ballPool_;
   const GameObject* ballOriginal_ = nullptr;  // the template ballPool_ copies
+
+  // Flat lists of what the board-wide scans read (the wanted region and its distances,
+  // the painted check, the completion wave's distances), entry i for tileDatas[i]: a few
+  // bytes a tile in a row, where the tile objects lie all over memory. Tiles keep their
+  // numbers from the build on; a place holds while TilesAtRest().
+  std::vector<Vec3> places_;      // world position as built
+  std::vector<int32_t> numbers_;  // colorNumber
+  std::vector<uint8_t> painted_;  // 1 once the tile has been seen painted (never reverses)
+  struct ChainLink {              // a transform above the tiles as it was at the build
+    const Transform* transform;
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale;
+  };
+  std::vector<ChainLink> placesChain_;  // from the tiles' parent up to the root
+  int32_t tilesMoving_ = 0;             // paintings and completion waves under way
+  uint64_t buildId_ = 0;
 };
 
 }  // namespace mp

@@ -32,8 +32,15 @@ void TileMaker::HighlightNextNeededColor() {
     tweens.Reserve(tweens.activeCount() + tilesByNumber_[static_cast<size_t>(n)]);
   }
   // Tiles already painted in an earlier entry of the same number are highlighted again.
-  for (TileData* tile : tileDatas)
-    if (tile && tile->colorNumber == n) tile->SetAsTargetColor();
+  // The numbers are read from the board's list (kept since the build), so only the wanted
+  // tiles are read.
+  if (numbers_.size() == tileDatas.size()) {
+    for (size_t i = 0; i < tileDatas.size(); ++i)
+      if (numbers_[i] == n && tileDatas[i]) tileDatas[i]->SetAsTargetColor();
+  } else {
+    for (TileData* tile : tileDatas)
+      if (tile && tile->colorNumber == n) tile->SetAsTargetColor();
+  }
   // A number no tile carries still becomes the grid's target.
   if (uiMergeHandler) uiMergeHandler->ScaleDownNDeactivateLikeDislikeNSetNextTargetNumber(n);
   if (SoundManager::instance) SoundManager::instance->ResetComboPitch();

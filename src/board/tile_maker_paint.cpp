@@ -189,7 +189,7 @@ int32_t TileMaker::MatchPercentage(int32_t matchTileCount, int32_t totalTileCoun
   return static_cast<int32_t>(percent);  // truncation toward zero
 }
 
-bool TileMaker::FindWantedRegion(Vec3 from, std::vector<TileData*>& region,
+bool TileMaker::FindWantedRegion(Vec3 from, std::vector<uint32_t>& region,
                                  std::vector<float>& distances, Vec3& center) const {
   region.clear();
   distances.clear();
@@ -198,26 +198,38 @@ bool TileMaker::FindWantedRegion(Vec3 from, std::vector<TileData*>& region,
     return false;
   const int32_t wanted = colorOrderByNumberInLevel[static_cast<size_t>(colorOrderCounter)];
   const size_t n = tileDatas.size();
-  auto isWanted = [&](const TileData* tile) { return tile && tile->colorNumber == wanted; };
+  // With every tile at rest the numbers and places come from the board's flat lists;
+  // otherwise (a painting under way, the board moved) from the tiles themselves.
+  const bool atRest = TilesAtRest();
+  auto isWanted = [&](size_t i) {
+    return tileDatas[i] && (atRest ? numbers_[i] : tileDatas[i]->colorNumber) == wanted;
+  };
   size_t first = 0;
-  while (first < n && !isWanted(tileDatas[first])) ++first;
+  while (first < n && !isWanted(first)) ++first;
   if (first == n) return false;
   center = from;
-  center.y = tileDatas[first]->transform()->position().y;
+  center.y = atRest ? places_[first].y : tileDatas[first]->transform()->position().y;
   // Room for every tile that may be wanted, taken at once: a whole board's region does
   // not grow by copies through a dozen sizes (the room past the region is never touched).
   region.reserve(n - first);
   distances.reserve(n - first);
+  if (atRest) {
+    for (size_t i = first; i < n; ++i) {
+      if (numbers_[i] != wanted || !tileDatas[i]) continue;
+      region.push_back(static_cast<uint32_t>(i));
+      distances.push_back(Distance(places_[i], center));
+    }
+    return true;
+  }
   // As in DistancesFrom: ask ahead for the tiles and their objects.
   constexpr size_t kAhead = 24;
   ParentChainCache chain;  // the tiles share their parents
   for (size_t i = first; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(tileDatas[i + 2 * kAhead]);
     if (i + kAhead < n && tileDatas[i + kAhead]) TileTransform(tileDatas[i + kAhead])->Prefetch();
-    TileData* tile = tileDatas[i];
-    if (!isWanted(tile)) continue;
-    region.push_back(tile);
-    distances.push_back(Distance(chain.PositionOf(*TileTransform(tile)), center));
+    if (!isWanted(i)) continue;
+    region.push_back(static_cast<uint32_t>(i));
+    distances.push_back(Distance(chain.PositionOf(*TileTransform(tileDatas[i])), center));
   }
   return true;
 }
@@ -227,7 +239,7 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
   colorNumber = ((colorNumber % kPaletteWrap) + kPaletteWrap) % kPaletteWrap;
   // The region and its distances from the ball (the wave's centre) in one pass: the wave
   // needs both, and a large board is read once.
-  std::vector<TileData*> sameColoredTiles;
+  std::vector<uint32_t> sameColoredTiles;  // indices into tileDatas
   std::vector<float> distances;
   Vec3 center(0.0f);
   const bool found = paintBallParticle &&
@@ -252,9 +264,10 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
   if (tutorialActivated) OnCompleteTutorialStep(false);
   if (uiMergeHandler) uiMergeHandler->SetFadeColorCircle(ToColor32(paint));
 
-  const bool hasWon = ApproxEqual(sameColoredTiles.front()->colorInPainting, paint);
+  const TileData* front = tileDatas[sameColoredTiles.front()];
+  const bool hasWon = ApproxEqual(front->colorInPainting, paint);
   {
-    const Color32 wanted = ToColor32(sameColoredTiles.front()->colorInPainting);
+    const Color32 wanted = ToColor32(front->colorInPainting);
     const Color32 painted = ToColor32(paint);
     char entry[16];
     std::snprintf(entry, sizeof entry, "%02x%02x%02x:%02x%02x%02x", wanted.r, wanted.g, wanted.b,
@@ -268,11 +281,16 @@ void TileMaker::PaintColorAndAnimatePixel(int32_t colorNumber, Vec3 inputPositio
   StartRoutine(PaintRoutine(paint, std::move(sameColoredTiles), std::move(distances)));
 }
 
-Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColoredTiles,
+Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColoredTiles,
                              std::vector<float> distances) {
-  std::vector<Task> coloringTasks;     // the balls not yet known to be done, in launch order
-  std::vector<CopyPool::Lease> balls;  // the ball of each of those tasks
-  size_t firstRunning = 0;             // coloringTasks before it are done and freed
+  ++tilesMoving_;  // the region's tiles hop from their first ball's landing to the end
+  std::vector<Task> coloringTasks;  // the balls not yet known to be done, in launch order
+  struct Flight {
+    CopyPool::Lease ball;
+    uint32_t tile;  // index into tileDatas
+  };
+  std::vector<Flight> balls;  // the ball and tile of each of those tasks
+  size_t firstRunning = 0;    // coloringTasks before it are done and freed
   float waveRadius = 0.0f;
   RingWave wave;
   std::vector<uint32_t> batch;
@@ -284,12 +302,17 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
     ballOriginal_ = ballTemplate;
   }
   // As ReleaseFinished, and a ball whose flight is over (it has hidden itself, with its
-  // coin) goes back to the pool to fly again later.
+  // coin) goes back to the pool to fly again later; its tile, painted now, is noted so (the
+  // level's painted check then reads the board's list, not the tile).
+  const bool notePainted = painted_.size() == tileDatas.size();
   auto releaseFinished = [&] {
     const int64_t frame = engine().time().frameCount;
     while (firstRunning < coloringTasks.size() && coloringTasks[firstRunning].done()) {
       coloringTasks[firstRunning].Reset();
-      ballPool_.Give(balls[firstRunning], frame);
+      const Flight& flight = balls[firstRunning];
+      ballPool_.Give(flight.ball, frame);
+      if (notePainted && tileDatas[flight.tile] && tileDatas[flight.tile]->isPainted)
+        painted_[flight.tile] = 1;
       ++firstRunning;
     }
     if (firstRunning > 0 && firstRunning * 2 >= coloringTasks.size()) {
@@ -318,7 +341,8 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
     batch.clear();
     wave.TakeGrowing(waveRadius, kWaveSpeed * engine().time().deltaTime, batch);
     for (uint32_t index : batch) {
-      TileData* tile = sameColoredTiles[index];
+      const uint32_t board = sameColoredTiles[index];
+      TileData* tile = tileDatas[board];
       tile->targetColor = paintColor;
       const CopyPool::Lease lease = ballPool_.Take(*scene(), engine().time().frameCount);
       GameObject* copy = lease.copy;
@@ -327,13 +351,14 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
         coloringTasks.push_back(ball->MoveToTileAndPaintIt(tile));
       else
         coloringTasks.push_back(tile->JumpAndChangeColor());  // a ball without its flight
-      balls.push_back(lease);
+      balls.push_back(Flight{lease, board});
     }
     releaseFinished();
     co_await Milliseconds(kBatchPauseMilliseconds);
   }
   co_await WhenAll(coloringTasks);
   releaseFinished();
+  --tilesMoving_;  // every hop has landed
 
   CheckForLevelComplete();
   if (uiMergeHandler) uiMergeHandler->EnableControls();
@@ -345,18 +370,23 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<TileData*> sameColore
 // ---- completion ----------------------------------------------------------------------------
 
 void TileMaker::CheckForLevelComplete() {
-  // At the level's end every tile is read: ask for the tiles ahead, as in DistancesFrom.
+  // At the level's end every tile is read. The board's list says which tiles were seen
+  // painted (a tile never turns unpainted); only the others are read, asked for ahead as
+  // in DistancesFrom, and noted once painted.
   paintedAllTiles = true;
   constexpr size_t kAhead = 32;
   const size_t n = tileDatas.size();
+  const bool noted = painted_.size() == n;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n && tileDatas[i + kAhead])
+    if (noted && painted_[i]) continue;
+    if (i + kAhead < n && tileDatas[i + kAhead] && !(noted && painted_[i + kAhead]))
       __builtin_prefetch(&tileDatas[i + kAhead]->isPainted);
     const TileData* tile = tileDatas[i];
     if (tile && !tile->isPainted) {
       paintedAllTiles = false;
       break;
     }
+    if (noted && tile) painted_[i] = 1;
   }
   if (!paintedAllTiles) return;
 
@@ -402,8 +432,17 @@ Task TileMaker::CompletionWave() {
   while (!measured || !wave.empty()) {
     co_await NextFrame();
     if (!measured) {
-      wave.Reset(DistancesFrom(tempTileRef, transform()->position()));
+      // At rest, the places are the board's own list (the same values as the tiles').
+      if (TilesAtRest() && tempTileRef.size() == places_.size()) {
+        const Vec3 center = transform()->position();
+        std::vector<float> distances(places_.size());
+        for (size_t i = 0; i < places_.size(); ++i) distances[i] = Distance(places_[i], center);
+        wave.Reset(distances);
+      } else {
+        wave.Reset(DistancesFrom(tempTileRef, transform()->position()));
+      }
       measured = true;
+      ++tilesMoving_;  // the wave's hops
     }
     waveRadius += kWaveSpeed * engine().time().deltaTime;
     batch.clear();
@@ -420,6 +459,7 @@ Task TileMaker::CompletionWave() {
     ReleaseFinished(coloringTasks, firstRunning);
   }
   co_await WhenAll(coloringTasks);
+  if (measured && !tempTileRef.empty()) --tilesMoving_;
 
   OnLevelCompleteShowCaseTheArt();
   Prefs& prefs = engine().prefs();

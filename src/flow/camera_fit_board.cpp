@@ -62,6 +62,15 @@ bool BoardCamera::BoardArea(Rect& area, float& topY, size_t& tiles) const {
   const TileMaker* board = TileMaker::instance;
   tiles = 0;
   if (!board) return false;
+  const bool atRest = board->TilesAtRest();
+  if (atRest && restBuild_ != 0 && restBuild_ == board->buildId()) {
+    if (restAny_) {
+      area = restArea_;
+      topY = restTopY_;
+    }
+    tiles = restTiles_;
+    return restAny_;
+  }
   // A large board's tiles are read by the ten thousand (the level's end frames them all):
   // positions go through the parent chain remembered once, each tile's scale is its
   // parent's world scale times its own, the parent's taken once for a run of tiles under
@@ -98,6 +107,15 @@ bool BoardCamera::BoardArea(Rect& area, float& topY, size_t& tiles) const {
     area.max = glm::max(area.max, Vec2(p.x + pitch, p.z + pitch));
     topY = std::max(topY, p.y + half);
     ++tiles;
+  }
+  if (atRest) {
+    restBuild_ = board->buildId();
+    restAny_ = any;
+    if (any) {
+      restArea_ = area;
+      restTopY_ = topY;
+    }
+    restTiles_ = tiles;
   }
   return any;
 }

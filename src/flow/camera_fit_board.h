@@ -134,6 +134,14 @@ class BoardCamera : public ComponentOf<BoardCamera> {
   bool labelsShown_ = true;
   bool labelsApplied_ = false;
   size_t labelTiles_ = 0;
+  // BoardArea's measure of a board's tiles at rest (TileMaker::TilesAtRest), kept with the
+  // build it was taken on (0: none): tiles at rest stand where they stood then, so the
+  // level's end frames a large board without reading every tile again.
+  mutable uint64_t restBuild_ = 0;
+  mutable Rect restArea_;
+  mutable float restTopY_ = 0.0f;
+  mutable size_t restTiles_ = 0;
+  mutable bool restAny_ = false;
   // The press being followed.
   mutable std::vector<UiRaycastHit> pressHits_;  // PressBlocked's ray cast, kept between calls
   bool boardPress_ = false;

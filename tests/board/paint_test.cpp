@@ -188,30 +188,41 @@ Launches RecordLaunches(PaintHarness& h) {
 }
 
 TEST(Painting, TheSceneLaunchesTheBallsInThePlainScansBatchesEveryOtherFrameWithoutIdleFrames) {
-  PaintHarness h;
-  // Red in two far-apart parts (and a blue middle that keeps them apart).
-  h.levels = {Level("Split",
-                    Picture({"rr......bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb......rr",
-                             "rr......bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb....r.rr"},
-                            kLegend),
-                    Row({kRed, kBlue}))};
-  h.Start();
-  std::vector<TileData*> wanted = h.Wanted();
-  Vec3 center = h.ballTemplate->transform()->position();
-  center.y = wanted.front()->transform()->position().y;
-  std::vector<float> distances;
-  for (TileData* t : wanted) distances.push_back(Distance(t->transform()->position(), center));
-  Batches expected = PlainScan(distances, {kDt});
+  // The board keeps its tiles' places from the build; a board moved since then is
+  // measured where it stands now (here the holder of the tiles, slid off to one side).
+  struct Case {
+    const char* name;
+    Vec3 tilesMovedBy;
+  };
+  for (const Case& c : {Case{"as built", Vec3(0.0f)}, Case{"moved", Vec3(30.0f, 0.0f, -4.0f)}}) {
+    SCOPED_TRACE(c.name);
+    PaintHarness h;
+    // Red in two far-apart parts (and a blue middle that keeps them apart).
+    h.levels = {Level("Split",
+                      Picture({"rr......bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb......rr",
+                               "rr......bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb....r.rr"},
+                              kLegend),
+                      Row({kRed, kBlue}))};
+    h.Start();
+    std::vector<TileData*> wanted = h.Wanted();
+    Transform* holder = wanted.front()->transform()->parent();
+    holder->localPosition = holder->localPosition + c.tilesMovedBy;
+    Vec3 center = h.ballTemplate->transform()->position();
+    center.y = wanted.front()->transform()->position().y;
+    std::vector<float> distances;
+    for (TileData* t : wanted) distances.push_back(Distance(t->transform()->position(), center));
+    Batches expected = PlainScan(distances, {kDt});
 
-  h.Equip(h.WantedNumber());
-  Launches launches = RecordLaunches(h);
-  ASSERT_EQ(launches.batches.size(), expected.size());
-  for (size_t b = 0; b < expected.size(); ++b) {
-    std::vector<TileData*> tiles;
-    for (uint32_t i : expected[b]) tiles.push_back(wanted[i]);
-    EXPECT_EQ(launches.batches[b], tiles) << "batch " << b;
-    // One frame's wait, the scan, then 10 ms (the next frame): a batch every other frame.
-    EXPECT_EQ(launches.frames[b], 1 + 2 * static_cast<int>(b)) << "batch " << b;
+    h.Equip(h.WantedNumber());
+    Launches launches = RecordLaunches(h);
+    ASSERT_EQ(launches.batches.size(), expected.size());
+    for (size_t b = 0; b < expected.size(); ++b) {
+      std::vector<TileData*> tiles;
+      for (uint32_t i : expected[b]) tiles.push_back(wanted[i]);
+      EXPECT_EQ(launches.batches[b], tiles) << "batch " << b;
+      // One frame's wait, the scan, then 10 ms (the next frame): a batch every other frame.
+      EXPECT_EQ(launches.frames[b], 1 + 2 * static_cast<int>(b)) << "batch " << b;
+    }
   }
 }
 
