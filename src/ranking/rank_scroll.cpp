@@ -111,7 +111,9 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
 
     if (climb && !nearestInfo && nearest->gameObject()->tag == "Gift") {
       if (playerRankInfo->GiftIcon) playerRankInfo->GiftIcon->SetActive(true);
-      engine().log().Write("Get gift .........." + nearest->gameObject()->name);
+      logLine_.assign("Get gift ..........");
+      logLine_.append(nearest->gameObject()->name);
+      engine().log().Write(logLine_);
     }
 
     if (removedPanel) {
@@ -119,7 +121,7 @@ Task RankUIManager::Scroll(int32_t change, bool climb) {
       Erase(UpperRectTransforms, gone);
       Erase(LowerRectTransforms, gone);
       Erase(playerInfoPanels, gone);
-      scene()->Destroy(gone->gameObject());
+      PutAway(gone->gameObject());
       if (climb)
         InstantiatePanel(upperLastAddedPanelScore - 1,
                          PositionOf(upperLastPanelTransform).y + kPitch, true);

@@ -1,6 +1,8 @@
 // The leaderboard list: names, gift ranks, row creation and start-up.
 #include "ranking/rank_ui_manager.h"
 
+#include <algorithm>
+
 #include "flow/game_manager.h"
 #include "flow/progress_limits.h"
 #include "platform/engine.h"
@@ -54,12 +56,15 @@ void RankUIManager::InstantiatePanel(int32_t rank, float pos, bool setUpperAndLo
     InstantiateGiftPanel(rank, pos, true);
     pos += kPitch;
   }
-  GameObject* row =
-      scene()->Instantiate(*fakeInfoPanelObject, fakeInfoPanelObject->transform()->parent());
+  GameObject* row = TakeRow(*fakeInfoPanelObject);
   row->transform()->localPosition = Offset(referenceRectTransform, pos);
   if (auto* info = row->GetComponent<PlayerRankInfo>()) {
     std::string name = GetName();
-    info->SetPlayerRankAndName(rank, name, GetFlag());
+    const UiSprite* flag = GetFlag();
+    // Without flags a row shows the template's picture (a kept row may show another).
+    const auto* shape = fakeInfoPanelObject->GetComponent<PlayerRankInfo>();
+    if (!flag && shape && shape->flagImage) flag = &shape->flagImage->sprite;
+    info->SetPlayerRankAndName(rank, name, flag);
   }
   RectTransform* rect = row->GetComponent<RectTransform>();
   if (!rect) rect = row->AddComponent<RectTransform>();
@@ -86,7 +91,7 @@ void RankUIManager::InstantiateGiftPanel(int32_t rank, float pos, bool setUpperA
   GameObject* chosen =
       pos > 0.0f && rank < lastRewardedRank ? giftPanelObject : giftTakenPanelObject;
   if (!chosen || !giftPanelObject) return;
-  GameObject* gift = scene()->Instantiate(*chosen, giftPanelObject->transform()->parent());
+  GameObject* gift = TakeRow(*chosen);
   gift->transform()->localPosition = Offset(referenceRectTransform, pos);
   RectTransform* rect = gift->GetComponent<RectTransform>();
   if (!rect) rect = gift->AddComponent<RectTransform>();
@@ -94,6 +99,29 @@ void RankUIManager::InstantiateGiftPanel(int32_t rank, float pos, bool setUpperA
   gift->SetActive(true);
   if (setUpperAndLowerRef) upperLastPanelTransform = lowerLastPanelTransform = rect;
   AppendBySide(*this, rect);
+}
+
+GameObject* RankUIManager::TakeRow(GameObject& from) {
+  for (size_t i = spareRows_.size(); i-- > 0;) {
+    if (spareRows_[i].from != &from) continue;
+    GameObject* row = spareRows_[i].row;
+    spareRows_.erase(spareRows_.begin() + static_cast<std::ptrdiff_t>(i));
+    row->transform()->SetAsLastSibling();
+    return row;
+  }
+  GameObject* row = scene()->Instantiate(from, from.transform()->parent());
+  madeRows_.push_back({&from, row});
+  return row;
+}
+
+void RankUIManager::PutAway(GameObject* row) {
+  row->SetActive(false);
+  for (const KeptRow& made : madeRows_)
+    if (made.row == row) {
+      spareRows_.push_back(made);
+      return;
+    }
+  scene()->Destroy(row);  // not one of ours
 }
 
 std::string RankUIManager::GetName() {
@@ -131,7 +159,35 @@ void RankUIManager::ActiveNextMatchButton() {
     if (o) o->SetActive(true);
 }
 
-void RankUIManager::Awake() { instance = this; }
+void RankUIManager::Awake() {
+  instance = this;
+  madeRows_.clear();  // a copied board keeps none of the original's rows
+  spareRows_.clear();
+  if (!fakeInfoPanelObject) return;
+  // The rows of the list and its scroll, made hidden now (see the top of the header).
+  const size_t rows = kSpareRows + 4 * kSpareGiftRows;
+  madeRows_.reserve(rows);
+  spareRows_.reserve(rows);
+  playerInfoPanels.reserve(rows);
+  UpperRectTransforms.reserve(rows);
+  LowerRectTransforms.reserve(rows);
+  targetPositions.reserve(rows);
+  logLine_.reserve(64);
+  size_t flagName = 0;  // room for the longest flag's name in every row
+  for (const UiSprite& flag : AllFlags) flagName = std::max(flagName, flag.name.size());
+  for (GameObject* from : {fakeInfoPanelObject, giftPanelObject, giftTakenPanelObject}) {
+    if (!from) continue;
+    const int count = from == fakeInfoPanelObject ? kSpareRows : kSpareGiftRows;
+    for (int i = 0; i < count; ++i) {
+      GameObject* row = scene()->Instantiate(*from, from->transform()->parent());
+      row->SetActive(false);
+      if (auto* info = row->GetComponent<PlayerRankInfo>(); info && info->flagImage)
+        info->flagImage->sprite.name.reserve(flagName);
+      madeRows_.push_back({from, row});
+      spareRows_.push_back({from, row});
+    }
+  }
+}
 
 void RankUIManager::OnDestroy() {
   if (instance == this) instance = nullptr;

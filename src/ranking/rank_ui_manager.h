@@ -9,6 +9,11 @@
 // below then step down one pitch, the player's row settles into the gap and CheckReward runs:
 // a gift passed on the way up hands out the next reward of the cycle coin, character, coin.
 //
+// Rows are kept rather than made and destroyed: a row that scrolls out of sight is hidden
+// and is the next row of its kind that scrolls in (moved to the end of its parent's children,
+// where a new copy would go), and the scene's start makes the rows the list shows at once,
+// hidden, so neither the list's start nor its scroll makes an object.
+//
 // The component must first become active after GameManager::updatePlayerRank was drawn for
 // the match that just ended (the leaderboard object starts hidden).
 #pragma once
@@ -39,6 +44,10 @@ class RankUIManager : public ComponentOf<RankUIManager> {
   static constexpr int32_t kGiftLimitAbove = 19999;
   static constexpr int32_t kGiftLimitBelow = 20000;
   static constexpr int32_t kCoinReward = 200;
+  // Rows made hidden with the scene: the list shows at most 11 made-up rows at once and up to
+  // two gift rows of each kind (more are made on demand and kept as well).
+  static constexpr int kSpareRows = 12;
+  static constexpr int kSpareGiftRows = 2;
   // The player's own character, once a gift has given one: the index of the player face
   // the versus panel shows (RandomOpponent).
   static constexpr const char* kCharacterKey = "PlayerCharacter";
@@ -123,6 +132,19 @@ class RankUIManager : public ComponentOf<RankUIManager> {
   void VisitFields(FieldVisitor& v) override;
 
  private:
+  // A kept row: the template it was copied from, and the row.
+  struct KeptRow {
+    const GameObject* from = nullptr;
+    GameObject* row = nullptr;
+  };
+  // A hidden copy of `from` under its parent: a kept one (moved to the end of its parent's
+  // children) or a new one.
+  GameObject* TakeRow(GameObject& from);
+  // Hides a row of the list and keeps it for TakeRow.
+  void PutAway(GameObject* row);
+  std::vector<KeptRow> madeRows_;   // every row copied, with its template
+  std::vector<KeptRow> spareRows_;  // the hidden ones, ready for TakeRow
+  std::string logLine_;             // a log line written without a new string
   Task Scroll(int32_t updateRank, bool climb);
   Task Pause(double seconds);
   bool scrolling_ = false;
