@@ -8,6 +8,42 @@
 
 namespace mp {
 
+namespace {
+
+constexpr size_t kKeptRoutineLists = 256;
+constexpr size_t kKeptRoutineRoom = 64;  // a longer list is not kept
+
+}  // namespace
+
+std::vector<Component::OwnedRoutines*>& Component::KeptRoutineLists() {
+  thread_local struct Lists {
+    std::vector<OwnedRoutines*> lists;
+    Lists() { lists.reserve(kKeptRoutineLists); }
+    ~Lists() {
+      for (OwnedRoutines* r : lists) delete r;
+    }
+  } kept;
+  return kept.lists;
+}
+
+void Component::KeepRoutines::operator()(OwnedRoutines* r) const {
+  r->tasks.clear();
+  r->purgeAt = 8;
+  std::vector<OwnedRoutines*>& kept = KeptRoutineLists();
+  if (kept.size() < kKeptRoutineLists && r->tasks.capacity() <= kKeptRoutineRoom)
+    kept.push_back(r);
+  else
+    delete r;
+}
+
+std::unique_ptr<Component::OwnedRoutines, Component::KeepRoutines> Component::TakeRoutines() {
+  std::vector<OwnedRoutines*>& kept = KeptRoutineLists();
+  if (kept.empty()) return std::unique_ptr<OwnedRoutines, KeepRoutines>(new OwnedRoutines);
+  OwnedRoutines* r = kept.back();
+  kept.pop_back();
+  return std::unique_ptr<OwnedRoutines, KeepRoutines>(r);
+}
+
 Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
@@ -39,7 +75,7 @@ void Component::StartRoutine(Task task) {
     if (Routines* r = Routines::Current()) r->Bury(std::move(task));
     return;
   }
-  if (!routines_) routines_ = std::make_unique<OwnedRoutines>();
+  if (!routines_) routines_ = TakeRoutines();
   std::vector<Task>& tasks = routines_->tasks;
   if (tasks.size() >= routines_->purgeAt) {
     tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const Task& t) { return t.done(); }),

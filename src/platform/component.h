@@ -102,12 +102,19 @@ class Component {
   bool hasUpdate_ = false;      // overrides Update (set by AddComponent / copies)
   bool hasStart_ = true;        // overrides Start; one that does not is started at once
   // The routines it started; made at the first one (most components never start one, and a
-  // board holds tens of thousands of components).
+  // board holds tens of thousands of components). The list of a component that goes is
+  // kept, with its room, for the next component's first routine (up to a few hundred lists
+  // per thread), so a new scene's components start their routines without allocating.
   struct OwnedRoutines {
     std::vector<Task> tasks;
     size_t purgeAt = 8;  // finished ones are dropped when the list reaches this size
   };
-  std::unique_ptr<OwnedRoutines> routines_;
+  struct KeepRoutines {
+    void operator()(OwnedRoutines* r) const;
+  };
+  static std::unique_ptr<OwnedRoutines, KeepRoutines> TakeRoutines();
+  static std::vector<OwnedRoutines*>& KeptRoutineLists();
+  std::unique_ptr<OwnedRoutines, KeepRoutines> routines_;
 };
 
 // Base for concrete components: supplies Clone() from the copy constructor and TypeName().

@@ -53,12 +53,15 @@ void Routines::Bury(Task task) {
 }
 
 void Routines::FlushGraveyardSlow() {
-  // Destroying a routine may bury more (its children stop their own routines): loop.
+  // Destroying a routine may bury more (its children stop their own routines): loop. A
+  // flush asked for from inside one leaves the rest to the outer loop.
+  if (flushing_) return;
+  flushing_ = true;
   while (!graveyard_.empty()) {
-    std::vector<Task> dead;
-    dead.swap(graveyard_);
-    dead.clear();
+    dying_.swap(graveyard_);
+    dying_.clear();
   }
+  flushing_ = false;
 }
 
 void Routines::Drain(detail::WaitList& list) {

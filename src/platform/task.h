@@ -193,8 +193,13 @@ inline WhenAllAwaiter WhenAll(std::vector<Task>& tasks) { return WhenAllAwaiter(
 // named above; awaiters find the scheduler of the running scene through Current().
 class Routines {
  public:
-  // Room for the timers of a busy frame (a painting's coins), made with the scene.
-  Routines() { dueScratch_.reserve(1024); }
+  // Room for the timers of a busy frame (a painting's coins) and for the routines stopped
+  // between two resume points, made with the scene.
+  Routines() {
+    dueScratch_.reserve(1024);
+    graveyard_.reserve(kGraveyardRoom);
+    dying_.reserve(kGraveyardRoom);
+  }
   Routines(const Routines&) = delete;
   Routines& operator=(const Routines&) = delete;
 
@@ -257,7 +262,11 @@ class Routines {
   uint32_t timerSeq_ = 0;  // registration order of timer waits (kept in WaitNode::tag)
   uint32_t frameSeq_ = 0;  // timerSeq_ at BeginFrame: timer waits from here on are this frame's
   detail::WaitList ready_;
+  // Stopped routines; FlushGraveyardSlow swaps the two lists, so both keep their room.
+  static constexpr size_t kGraveyardRoom = 32;
   std::vector<Task> graveyard_;
+  std::vector<Task> dying_;
+  bool flushing_ = false;
   double now_ = 0.0;
 };
 
