@@ -41,7 +41,8 @@ class CopyPool {
   void Give(const Lease& lease, int64_t frame);
 
   // Room for n copies in flight at once, so Take and Give allocate nothing up to that (asked
-  // for in the frame that starts a painting; new copies themselves are still made).
+  // for in the frame that starts a painting; new copies themselves are still made: the
+  // caller keeps room for them in the scene, Scene::ReserveObjects).
   void Reserve(size_t n);
 
   // Copies made so far (taken or waiting).

@@ -328,6 +328,25 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
   batch.reserve(sameColoredTiles.size());
   wave.Reserve(sameColoredTiles.size());
   ballPool_.Reserve(sameColoredTiles.size());
+  // And room in the scene for the copies the painting may make: at most one ball and one
+  // coin per tile (a ball's first flight copies its coin, and so does a flight whose last
+  // coin still flies).
+  {
+    const size_t n = sameColoredTiles.size();
+    size_t objects = n * Scene::ObjectsInTree(*ballTemplate);
+    size_t ballChildren = n;
+    const auto* ball = ballTemplate->GetComponent<PaintBallMoveToTarget>();
+    if (ball && ball->coin) {
+      objects += n * Scene::ObjectsInTree(*ball->coin);
+      Transform* coinParent = ball->coin->transform()->parent();
+      if (coinParent == ballParent)
+        ballChildren += n;
+      else if (coinParent)
+        coinParent->ReserveChildren(n);
+    }
+    scene()->ReserveObjects(objects);
+    if (ballParent) ballParent->ReserveChildren(ballChildren);
+  }
 
   // The region is never empty here. Its distances were measured in the frame of the equip;
   // the wave is ordered in its own first frame, so neither frame carries both costs.

@@ -132,6 +132,13 @@ GameObject* Scene::LinkQuietly(GameObject* o, Transform* parent) {
   return o;
 }
 
+size_t Scene::ObjectsInTree(const GameObject& original) {
+  size_t n = 1;
+  for (const Transform* child : original.transform()->children())
+    n += ObjectsInTree(*child->gameObject());
+  return n;
+}
+
 GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, CloneMap& map,
                             std::vector<GameObject*>& made) {
   GameObject* copy = LinkQuietly(new GameObject(this, original.name), parent);

@@ -54,6 +54,12 @@ class Scene {
   // As above, placed at a world position and rotation.
   GameObject* Instantiate(const GameObject& original, Vec3 worldPosition, Quat worldRotation,
                           Transform* parent);
+  // Room for `more` objects beyond those the scene holds, so making them grows no list of
+  // the scene's (the objects and components come from the engine's pools). Each call asks
+  // for the whole room needed from now on (it does not add to an earlier call's).
+  void ReserveObjects(size_t more) { objects_.reserve(objects_.size() + more); }
+  // The objects of `original`'s tree: what one copy adds to the scene.
+  static size_t ObjectsInTree(const GameObject& original);
   // Marks the object and its subtree destroyed (OnDisable/OnDestroy run, routines stop at
   // once); the memory is freed at the end of the frame, so pointers stay readable until then.
   void Destroy(GameObject* object);

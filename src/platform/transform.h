@@ -63,6 +63,9 @@ class Transform {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
   const TransformList& children() const { return children_; }
+  // Room for `more` children beyond those it has, so adding them grows no list (each call
+  // asks for the whole room needed from now on).
+  void ReserveChildren(size_t more) { children_.reserve(children_.size() + more); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
