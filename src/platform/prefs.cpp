@@ -28,8 +28,8 @@ using nlohmann::json;
 
 namespace {
 
-std::string Quoted(const std::string& key) {
-  return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+std::string Quoted(std::string_view key) {
+  return json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 // Builds the map straight from the parser's events: no exceptions, no document tree, and the
@@ -492,9 +492,9 @@ Prefs::Prefs(std::unique_ptr<PrefsBackend> backend, Log* log)
   Load();
 }
 
-bool Prefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool Prefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
+int32_t Prefs::GetInt(std::string_view key, int32_t def) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return def;
   const int32_t* v = std::get_if<int32_t>(&it->second);
@@ -502,14 +502,18 @@ int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
   return v ? *v : def;
 }
 
-void Prefs::SetInt(const std::string& key, int32_t value) {
+void Prefs::SetInt(std::string_view key, int32_t value) {
   const auto it = values_.find(key);
-  if (it != values_.end() && it->second == PrefValue(value)) return;
-  values_[key] = value;
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), value);
+  } else {
+    if (it->second == PrefValue(value)) return;
+    it->second = value;
+  }
   Changed(key);
 }
 
-std::string Prefs::GetString(const std::string& key, std::string def) const {
+std::string Prefs::GetString(std::string_view key, std::string def) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return def;
   const std::string* v = std::get_if<std::string>(&it->second);
@@ -517,15 +521,32 @@ std::string Prefs::GetString(const std::string& key, std::string def) const {
   return v ? *v : def;
 }
 
-void Prefs::SetString(const std::string& key, std::string value) {
+std::string_view Prefs::GetStringView(std::string_view key, std::string_view def) const {
   const auto it = values_.find(key);
-  if (it != values_.end() && it->second == PrefValue(value)) return;
-  values_[key] = std::move(value);
+  if (it == values_.end()) return def;
+  const std::string* v = std::get_if<std::string>(&it->second);
+  if (!v) WrongKind(key, it->second, "text");
+  return v ? std::string_view(*v) : def;
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::string(value));
+  } else if (std::string* text = std::get_if<std::string>(&it->second)) {
+    if (*text == value) return;
+    text->assign(value);
+  } else {
+    it->second = std::string(value);
+  }
   Changed(key);
 }
 
-void Prefs::DeleteKey(const std::string& key) {
-  if (values_.erase(key) != 0) Changed(key);
+void Prefs::DeleteKey(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  Changed(key);
 }
 
 void Prefs::DeleteAll() {
@@ -537,9 +558,15 @@ void Prefs::DeleteAll() {
   values_.clear();
 }
 
-void Prefs::Coalesce(const std::string& key, double seconds) { coalesced_[key] = seconds; }
+void Prefs::Coalesce(std::string_view key, double seconds) {
+  const auto it = coalesced_.find(key);
+  if (it == coalesced_.end())
+    coalesced_.emplace(std::string(key), seconds);
+  else
+    it->second = seconds;
+}
 
-void Prefs::Changed(const std::string& key) {
+void Prefs::Changed(std::string_view key) {
   const auto it = coalesced_.find(key);
   const double wait = it == coalesced_.end() ? 0.0 : it->second;
   frameWait_ = changedInFrame_ ? std::min(frameWait_, wait) : wait;
@@ -587,8 +614,9 @@ void Prefs::Load() {
   values_ = std::move(loaded);
 }
 
-void Prefs::WrongKind(const std::string& key, const PrefValue& found, const char* wanted) const {
-  if (!wrongKinds_.insert(key).second) return;
+void Prefs::WrongKind(std::string_view key, const PrefValue& found, const char* wanted) const {
+  if (wrongKinds_.count(key) != 0) return;
+  wrongKinds_.emplace(key);
   std::string kept;
   if (!setAside_) {
     std::string where, error;

@@ -28,7 +28,8 @@ namespace mp {
 class Log;
 
 using PrefValue = std::variant<int32_t, std::string>;
-using PrefMap = std::map<std::string, PrefValue>;
+// Ordered by key; found by a string view too (std::less<>), so a lookup makes no string.
+using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
 // Where the values live between runs.
 class PrefsBackend {
@@ -141,21 +142,25 @@ class Prefs {
 
   static constexpr double kCoalesceSeconds = 1.0;  // the longest a coalesced change waits
 
-  bool HasKey(const std::string& key) const;
+  // Keys are read as views: reading or changing a key that exists allocates nothing.
+  bool HasKey(std::string_view key) const;
   // An absent key reads `def`; so does a string value, which is reported (once per key) and
   // makes the backend keep a copy of the store (see the top).
-  int32_t GetInt(const std::string& key, int32_t def = 0) const;
+  int32_t GetInt(std::string_view key, int32_t def = 0) const;
   // Setting a key to the value it holds changes nothing (and saves nothing).
-  void SetInt(const std::string& key, int32_t value);
+  void SetInt(std::string_view key, int32_t value);
   // An absent key reads `def`; so does an integer value, reported as in GetInt.
-  std::string GetString(const std::string& key, std::string def = "") const;
-  void SetString(const std::string& key, std::string value);
-  void DeleteKey(const std::string& key);
+  std::string GetString(std::string_view key, std::string def = "") const;
+  // The same as a view into the store: valid until the next change of the preferences.
+  std::string_view GetStringView(std::string_view key, std::string_view def = {}) const;
+  // A text as long as the stored one or shorter is copied into the stored text's room.
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
   void DeleteAll();
 
   // Changes to `key` may wait up to `seconds` before they are saved (infinity: until the
   // next save of anything, or Flush).
-  void Coalesce(const std::string& key, double seconds = kCoalesceSeconds);
+  void Coalesce(std::string_view key, double seconds = kCoalesceSeconds);
 
   // True when memory holds changes the backend has not saved yet.
   bool Dirty() const { return dirty_; }
@@ -178,22 +183,22 @@ class Prefs {
 
  private:
   void Report(const std::string& line) const;
-  void Changed(const std::string& key);
+  void Changed(std::string_view key);
   // A value of the wrong kind was read: one line per key; the store is copied aside once.
-  void WrongKind(const std::string& key, const PrefValue& found, const char* wanted) const;
+  void WrongKind(std::string_view key, const PrefValue& found, const char* wanted) const;
 
   std::unique_ptr<PrefsBackend> backend_;
   Log* log_;
   PrefMap values_;
-  std::map<std::string, double> coalesced_;  // key -> the longest its change may wait
+  std::map<std::string, double, std::less<>> coalesced_;  // key -> the longest it may wait
   bool dirty_ = false;
   bool changedInFrame_ = false;                                // since the last FlushIfDue
   double frameWait_ = 0.0;                                     // the shortest wait of those changes
   double deadline_ = std::numeric_limits<double>::infinity();  // game time a save is due
   int saves_ = 0;
   std::string lastSaveError_;
-  mutable std::set<std::string> wrongKinds_;  // keys already reported
-  mutable bool setAside_ = false;             // the store was copied aside this run
+  mutable std::set<std::string, std::less<>> wrongKinds_;  // keys already reported
+  mutable bool setAside_ = false;                          // the store was copied aside this run
 };
 
 }  // namespace mp
