@@ -72,20 +72,20 @@ void ReleaseFinished(std::vector<Task>& tasks, size_t& first) {
 // A tile's transform, read inline (the tiles of a large board are read by the ten thousand).
 const Transform* TileTransform(const TileData* tile) { return tile->gameObject()->transform(); }
 
-std::vector<float> DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center) {
+void DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center,
+                   std::vector<float>& distances) {
   // A board's tiles lie all over memory: reading them one by one waits on the memory for
   // each. Asking ahead for the tile (two steps of kAhead) and then for its object (one
   // step) keeps many reads in flight; the arithmetic is the same as without.
   constexpr size_t kAhead = 24;
   const size_t n = tiles.size();
-  std::vector<float> distances(n);
+  distances.resize(n);
   ParentChainCache chain;  // the tiles share their parents
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(tiles[i + 2 * kAhead]);
     if (i + kAhead < n) TileTransform(tiles[i + kAhead])->Prefetch();
     distances[i] = Distance(chain.PositionOf(*TileTransform(tiles[i])), center);
   }
-  return distances;
 }
 
 }  // namespace
@@ -448,18 +448,34 @@ Task TileMaker::CompletionWave() {
   // in between (every hop has landed, the showcase starts after the wave), so the
   // distances are the same, and neither frame carries both costs.
   bool measured = tempTileRef.empty();  // an empty board has no wave
+  // Room for the whole board now, in the frame that finds the picture complete, so the
+  // wave's frames allocate nothing; and for the record the level's end stores.
+  std::vector<float> distances;
+  distances.reserve(tempTileRef.size());
+  coloringTasks.reserve(tempTileRef.size());
+  batch.reserve(tempTileRef.size());
+  wave.Reserve(tempTileRef.size());
+  const std::string* levelName =
+      selectedPattern >= 0 && static_cast<size_t>(selectedPattern) < levelDatas.size()
+          ? &levelDatas[static_cast<size_t>(selectedPattern)].elementName
+          : nullptr;
+  std::string recordKey, recordText;
+  if (levelName) {
+    recordKey.reserve(sizeof("galleryDate/") + levelName->size());
+    recordText.reserve(sizeof("100 ") + paintingRecord_.size());
+  }
   while (!measured || !wave.empty()) {
     co_await NextFrame();
     if (!measured) {
       // At rest, the places are the board's own list (the same values as the tiles').
       if (TilesAtRest() && tempTileRef.size() == places_.size()) {
         const Vec3 center = transform()->position();
-        std::vector<float> distances(places_.size());
+        distances.resize(places_.size());
         for (size_t i = 0; i < places_.size(); ++i) distances[i] = Distance(places_[i], center);
-        wave.Reset(distances);
       } else {
-        wave.Reset(DistancesFrom(tempTileRef, transform()->position()));
+        DistancesFrom(tempTileRef, transform()->position(), distances);
       }
+      wave.Reset(distances);
       measured = true;
       ++tilesMoving_;  // the wave's hops
     }
@@ -482,27 +498,32 @@ Task TileMaker::CompletionWave() {
 
   OnLevelCompleteShowCaseTheArt();
   Prefs& prefs = engine().prefs();
-  if (selectedPattern >= 0 && static_cast<size_t>(selectedPattern) < levelDatas.size()) {
-    const std::string& name = levelDatas[static_cast<size_t>(selectedPattern)].elementName;
-    prefs.SetString("gallery/" + name, std::to_string(finalPercentage) + " " + paintingRecord_);
+  if (levelName) {
+    recordKey.assign("gallery/").append(*levelName);
+    recordText.assign(std::to_string(finalPercentage)).append(" ").append(paintingRecord_);
+    prefs.SetString(recordKey, recordText);
     const HostServices& services = engine().services();
-    prefs.SetString("galleryDate/" + name, services.today ? services.today() : kNoCalendarDate);
+    recordKey.assign("galleryDate/").append(*levelName);
+    prefs.SetString(recordKey, services.today ? services.today() : kNoCalendarDate);
   }
   prefs.SetInt(kLevelNumberKey, ClampLevelNumber(int64_t{prefs.GetInt(kLevelNumberKey, 0)} + 1));
   engine().sdk().ReportLevelCompleted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)) - 1);
 }
 
 void TileMaker::OnLevelCompleteShowCaseTheArt() {
-  const bool celebrate = finalPercentage >= 50;
-  if (celebrate) ShowConfetti();
-  Transform* board = transform();
-  tween::Scale(board, Vec3(scaleFactor), spinDuration * 0.5f)
+  // The wave has set finalPercentage for good. The steps keep only `this` (a call that
+  // small is held inside the tween, not on the heap).
+  if (finalPercentage >= 50) ShowConfetti();
+  tween::Scale(transform(), Vec3(scaleFactor), spinDuration * 0.5f)
       .SetEase(spinEaseType)
-      .OnComplete([this, board, celebrate] {
+      .OnComplete([this] {
+        Transform* board = transform();
         tween::Rotate(board, Vec3(0.0f, 0.0f, static_cast<float>(spinCount) * 360.0f), spinDuration,
                       RotateMode::FastBeyond360)
             .SetEase(spinEaseType)
-            .OnComplete([this, board, celebrate] {
+            .OnComplete([this] {
+              Transform* board = transform();
+              const bool celebrate = finalPercentage >= 50;
               tween::Scale(board, Vec3(1.0f), spinDuration * 0.5f);
               tween::LocalMoveY(board, board->localPosition.y + kBobHeight, loopDuration * 0.5f)
                   .SetEase(loopEaseType)
