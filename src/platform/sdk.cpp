@@ -7,7 +7,12 @@
 
 namespace mp {
 
-PublisherSdk::PublisherSdk(Log& log) : log_(log) {}
+PublisherSdk::PublisherSdk(Log& log) : log_(log) {
+  // A report is written into a kept line and a list with room for many levels, so a level's
+  // start or end reports without allocating (a longer play grows the list now and then).
+  line_.reserve(64);
+  reports_.reserve(kReportRoom);
+}
 
 void PublisherSdk::Configure(ReadyMode mode, double delaySeconds) {
   mode_ = mode;
@@ -48,10 +53,10 @@ void PublisherSdk::ReportLevelCompleted(int64_t levelNumber, std::optional<std::
 }
 
 void PublisherSdk::AddReport(Report::Kind kind, int64_t level, std::optional<std::string> extra) {
-  std::string line = kind == Report::Started ? "SDK level started " : "SDK level completed ";
-  line += std::to_string(level);
-  if (extra) line += " " + *extra;
-  log_.Write(line);
+  line_.assign(kind == Report::Started ? "SDK level started " : "SDK level completed ");
+  line_.append(std::to_string(level));
+  if (extra) line_.append(" ").append(*extra);
+  log_.Write(line_);
   reports_.push_back(Report{kind, level, std::move(extra)});
 }
 

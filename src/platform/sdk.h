@@ -60,7 +60,9 @@ class PublisherSdk {
   bool initialized_ = false;
   bool ready_ = false;
   std::function<void()> listener_;
+  static constexpr size_t kReportRoom = 512;
   std::vector<Report> reports_;
+  std::string line_;  // the log line of the last report
 };
 
 }  // namespace mp
