@@ -8,6 +8,11 @@
 
 namespace mp {
 
+void RewardCoins::Awake() {
+  homes_.reserve(flyingCoins.size());
+  flights_.reserve(flyingCoins.size());
+}
+
 void RewardCoins::OnEnable() {
   if (homes_.size() != flyingCoins.size()) {
     homes_.clear();
@@ -30,7 +35,8 @@ void RewardCoins::OnDisable() {
 }
 
 Task RewardCoins::Fly() {
-  std::vector<Tween> flights;
+  std::vector<Tween>& flights = flights_;
+  flights.clear();
   for (Transform* c : flyingCoins) {
     if (!c) continue;
     // The target's world position is its place on the screen (canvas elements), so the

@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/task.h"
+#include "platform/tween.h"
 
 namespace mp {
 
@@ -28,6 +29,7 @@ class RewardCoins : public ComponentOf<RewardCoins> {
 
   bool booked() const { return booked_; }
 
+  void Awake() override;  // room for the coins' places and flights
   void OnEnable() override;
   void OnDisable() override;
   void VisitFields(FieldVisitor& v) override;
@@ -35,7 +37,9 @@ class RewardCoins : public ComponentOf<RewardCoins> {
  private:
   Task Fly();
   void Book();
-  std::vector<Vec3> homes_;  // each coin's local position at its first show
+  std::vector<Vec3> homes_;     // each coin's local position at its first show
+  std::vector<Tween> flights_;  // the running show's flights (one show at a time: a hidden
+                                // group stops its routine)
   bool booked_ = false;
 };
 
