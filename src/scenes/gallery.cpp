@@ -39,16 +39,44 @@ std::shared_ptr<const Image> Silhouette(const Image& picture, Color32 space) {
 
 }  // namespace
 
+namespace {
+
+// A record's parts: "<percent>" or "<percent> <paintings>"; false when the percent is not
+// 0 to 100 in at most three digits.
+bool SplitRecord(std::string_view record, int32_t& percentOut, std::string_view& paintings) {
+  const size_t space = record.find(' ');
+  const std::string_view percent = record.substr(0, space);
+  if (percent.empty() || percent.size() > 3 ||
+      percent.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
+  int32_t value = 0;
+  for (char c : percent) value = value * 10 + (c - '0');
+  if (value > 100) return false;
+  percentOut = value;
+  paintings = space == std::string_view::npos ? std::string_view() : record.substr(space + 1);
+  return true;
+}
+
+}  // namespace
+
+bool HasGalleryRecord(const Prefs& prefs, std::string_view elementName) {
+  thread_local std::string key;  // kept: the key is written into its room
+  key.assign("gallery/").append(elementName);
+  int32_t percent = 0;
+  std::string_view paintings;
+  if (!SplitRecord(prefs.GetStringView(key), percent, paintings) ||
+      (!paintings.empty() && !PaintingsTextValid(paintings)))
+    return false;
+  key.assign("galleryDate/").append(elementName);
+  prefs.GetStringView(key);  // read as ReadGalleryRecord does (a wrong kind is reported)
+  return true;
+}
+
 bool ReadGalleryRecord(const Prefs& prefs, const std::string& elementName, GalleryRecord& out) {
   const std::string record = prefs.GetString("gallery/" + elementName);
-  const size_t space = record.find(' ');
-  const std::string percent = record.substr(0, space);
-  if (percent.empty() || percent.size() > 3 ||
-      percent.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  out.matchPercent = std::atoi(percent.c_str());
-  if (out.matchPercent > 100) return false;
-  out.paintings = space == std::string::npos ? std::string() : record.substr(space + 1);
+  std::string_view paintings;
+  if (!SplitRecord(record, out.matchPercent, paintings)) return false;
+  out.paintings = std::string(paintings);
   std::vector<Painting> parsed;
   if (!out.paintings.empty() && !ParsePaintings(out.paintings, parsed)) return false;
   out.date = prefs.GetString("galleryDate/" + elementName);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -30,6 +31,9 @@ struct GalleryRecord {
 // The record of level `elementName` in the preferences; false when it has none or the
 // record is damaged (then the level shows as locked).
 bool ReadGalleryRecord(const Prefs& prefs, const std::string& elementName, GalleryRecord& out);
+// Whether ReadGalleryRecord would read a record, without making anything (the level end asks
+// this in a frame of play).
+bool HasGalleryRecord(const Prefs& prefs, std::string_view elementName);
 
 class Gallery : public ComponentOf<Gallery> {
  public:

@@ -23,8 +23,7 @@ int32_t FinishedLevel(Engine& engine) {
     return -1;
   const int32_t index = TileMaker::instance->selectedPattern;
   const LevelData* played = BoardLevel(index);
-  GalleryRecord record;
-  if (!played || !ReadGalleryRecord(engine.prefs(), played->elementName, record)) return -1;
+  if (!played || !HasGalleryRecord(engine.prefs(), played->elementName)) return -1;
   return index;
 }
 

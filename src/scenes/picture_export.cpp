@@ -1,6 +1,7 @@
 #include "picture_export.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <unordered_map>
@@ -127,6 +128,28 @@ bool ParsePaintings(const std::string& text, std::vector<Painting>& out) {
     paintings.push_back(p);
   }
   out = std::move(paintings);
+  return true;
+}
+
+bool PaintingsTextValid(std::string_view text) {
+  // The words as ParsePaintings' stream reads them: runs of anything but white space.
+  auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  auto hex = [](std::string_view s) {
+    return s.size() == 6 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (space(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !space(text[end])) ++end;
+    const std::string_view word = text.substr(i, end - i);
+    if (word.size() != 13 || word[6] != ':' || !hex(word.substr(0, 6)) || !hex(word.substr(7)))
+      return false;
+    i = end;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/image.h"
@@ -22,6 +23,8 @@ struct Painting {
 // ("e23a4e:e23a4e ffc2cc:3cb44b"), and back. Parse returns false on anything else.
 std::string PaintingsToText(const std::vector<Painting>& paintings);
 bool ParsePaintings(const std::string& text, std::vector<Painting>& out);
+// Whether ParsePaintings would read `text`, without making anything.
+bool PaintingsTextValid(std::string_view text);
 
 // How many screen pixels a picture pixel becomes: 512 / the longer side, 1 to 64.
 int KeepsakeScale(const Image& picture);
