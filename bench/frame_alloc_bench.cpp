@@ -96,8 +96,8 @@ struct FrameCensus {
   enum class Phase { Play, Idle };
   Phase phase = Phase::Play;
   uint64_t atBegin = 0;
-  uint64_t sceneLoads = 0;  // counted by the engine's scene-loaded hook
-  uint64_t loadsAtBegin = 0;
+  Engine* engine = nullptr;
+  int64_t loadedInFrame = -2;  // the frame the last scene was loaded in (scene-loaded hook)
   const TileMaker* boardAtBegin = nullptr;
   bool lockedAtBegin = false;
   bool completeAtBegin = false;
@@ -113,7 +113,6 @@ struct FrameCensus {
 
   void Begin() {
     boardAtBegin = TileMaker::instance;
-    loadsAtBegin = sceneLoads;
     completeAtBegin = Complete();
     lockedAtBegin = Locked();
     paintedAtBegin = lockedAtBegin ? PaintedTiles() : 0;
@@ -121,12 +120,14 @@ struct FrameCensus {
   }
   void End() {
     const uint64_t allocs = bench::AllocationCount() - atBegin;
-    // A level's scene is loaded at the end of a frame and its board is built in the next
-    // one's start-ups. The new board may sit where the old one was, so the loads are
-    // counted rather than the board's address compared alone.
-    const bool built = TileMaker::instance != boardAtBegin || sceneLoads != loadsAtBegin;
-    const bool newBoard = built || builtLastFrame;
-    builtLastFrame = built;
+    // A level's scene is loaded at the end of a frame (which builds the scene's objects) and
+    // its board is built in the next one's start-ups: those two frames. The new board may
+    // sit where the old one was, so the frame of the load is kept rather than the board's
+    // address compared alone; and a load just before the count began (the warm-up's last
+    // level ends by loading the next) still marks the first counted frame as the build.
+    const int64_t frame = engine->time().frameCount;
+    const bool newBoard =
+        TileMaker::instance != boardAtBegin || frame == loadedInFrame || frame == loadedInFrame + 1;
     const bool locked = Locked();
     // The frame that finds the picture complete starts the completion wave over the
     // whole board (it reserves for it, as a painting's first frame does).
@@ -147,7 +148,6 @@ struct FrameCensus {
       playWorst = std::max(playWorst, allocs);
     }
   }
-  bool builtLastFrame = false;
 };
 
 double PerUnit(uint64_t allocs, uint64_t units) {
@@ -166,7 +166,9 @@ void BM_GameFrameAllocations(benchmark::State& state) {
     BotOptions options;
     options.seed = 1;
     Bot bot(*engine, driver, options, out, err);
-    engine->SetSceneLoadedHook([&census](Scene&) { ++census.sceneLoads; });
+    census.engine = engine.get();
+    engine->SetSceneLoadedHook(
+        [&census, &engine](Scene&) { census.loadedInFrame = engine->time().frameCount; });
     const uint64_t startAllocs = bench::AllocationCount();
     const int64_t startFrame = engine->time().frameCount;
     for (int level = 0; level < 2 * kLevelsPerPass; ++level) {
