@@ -1,11 +1,12 @@
 #include "app_session.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <future>
-#include <iostream>
 #include <new>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,10 +159,8 @@ bool AppSession::Start(const AppOptions& options, Setup setup, std::string& erro
   if (setup.logSink) {
     engine.log().SetSink(std::move(setup.logSink));
   } else {
-    engine.log().SetSink([](std::string_view line) {
-      std::cout << line << '\n';
-      std::cout.flush();  // a line printed before a crash is never lost
-    });
+    engine.log().SetSink(
+        &Log::PrintToStdout);  // flushed: a line printed before a crash is never lost
   }
   engine.input().SetScreenSize(setup.screen);
   if (setup.keepPictures) engine.services().saveBytes = SaveToPictures;
@@ -277,7 +276,7 @@ int RunGuarded(const char* program, std::ostream& err, const std::function<int()
   } catch (...) {
     what = "an error of unknown kind";
   }
-  std::cout.flush();
+  std::fflush(stdout);  // what the game printed comes before the error
   const std::string& loading = LoadingNote::Failed();
   err << program << ": stopped by an unexpected error"
       << (loading.empty() ? "" : " while loading " + EscapeText(loading)) << ": "

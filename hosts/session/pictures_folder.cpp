@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <system_error>
+
+#include "platform/file.h"
 
 namespace mp {
 
@@ -47,17 +49,11 @@ bool SaveToPictures(const std::string& fileName, const std::vector<uint8_t>& byt
   }
   const std::string path = folder + "/" + fileName;
   const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      shownWhere = path + ": cannot write";
-      return false;
-    }
+  if (!WriteFile(temp,
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    std::remove(temp.c_str());
+    shownWhere = path + ": cannot write";
+    return false;
   }
   std::filesystem::rename(temp, path, ec);
   if (ec) {

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine.h"
 #include "platform/file.h"
+#include "platform/words.h"
 
 namespace mp {
 
@@ -41,9 +40,9 @@ std::string Number(float v) {
   return text;
 }
 
-bool ReadFloat(std::istringstream& in, float& v) {
+bool ReadFloat(Words& in, float& v) {
   std::string word;
-  if (!(in >> word)) return false;
+  if (!in.Next(word)) return false;
   char* end = nullptr;
   errno = 0;
   const float f = std::strtof(word.c_str(), &end);
@@ -52,9 +51,9 @@ bool ReadFloat(std::istringstream& in, float& v) {
   return true;
 }
 
-bool ReadFlag(std::istringstream& in, bool& v) {
+bool ReadFlag(Words& in, bool& v) {
   std::string word;
-  if (!(in >> word) || (word != "0" && word != "1")) return false;
+  if (!in.Next(word) || (word != "0" && word != "1")) return false;
   v = word == "1";
   return true;
 }
@@ -144,7 +143,8 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
   }
 
   Recording r;
-  std::istringstream lines(text.substr(0, at));
+  const std::string_view body = std::string_view(text).substr(0, at);
+  size_t lineStart = 0;
   std::string line;
   int number = 0;
   bool haveSeed = false, haveContent = false, havePrefs = false, haveEnd = false;
@@ -153,7 +153,11 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
     problem = "line " + std::to_string(number) + ": " + what;
     return false;
   };
-  while (std::getline(lines, line)) {
+  // Line by line as std::getline splits them: the last line needs no newline.
+  while (lineStart < body.size()) {
+    const size_t lineEnd = std::min(body.find('\n', lineStart), body.size());
+    line.assign(body.substr(lineStart, lineEnd - lineStart));
+    lineStart = lineEnd + 1;
     ++number;
     if (number == 1) {
       int64_t version = 0;
@@ -165,12 +169,12 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
       continue;
     }
     if (haveEnd) return fail("text after the end line");
-    std::istringstream in(line);
+    Words in(line);
     std::string key;
-    in >> key;
+    in.Next(key);
     if (key == "seed") {
       std::string word;
-      in >> word;
+      in.Next(word);
       // A seed is any 64-bit number: read it whole.
       if (word.empty() || word.size() > 20 ||
           !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -180,7 +184,7 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
       if (errno != 0) return fail("the seed is too large");
       haveSeed = true;
     } else if (key == "content") {
-      in >> r.content;
+      in.Next(r.content);
       if (r.content.size() != 16) return fail("the content identity is not 16 hex digits");
       haveContent = true;
     } else if (key == "prefs") {
@@ -188,7 +192,7 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
       havePrefs = true;
     } else if (key == "frame") {
       std::string word;
-      in >> word;
+      in.Next(word);
       int64_t frame = 0;
       if (!ReadInteger(word, frame) || frame < 1) return fail("a frame number must be >= 1");
       if (!r.frames.empty() && frame <= r.frames.back().frame)
@@ -196,7 +200,7 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
                     std::to_string(r.frames.back().frame));
       current.frame = frame;
       Input::Raw& in2 = current.input;
-      for (std::string field; in >> field;) {
+      for (std::string field; in.Next(field);) {
         bool ok = false;
         if (field == "dt") {
           ok = ReadFloat(in, current.dt) && current.dt > 0.0f;
@@ -223,20 +227,20 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
       r.frames.push_back(current);
     } else if (key == "set") {
       std::string word;
-      in >> word;
+      in.Next(word);
       Recording::PrefSet set;
       if (!ReadInteger(word, set.frame) || set.frame < 1)
         return fail("a frame number must be >= 1");
       if (!r.prefSets.empty() && set.frame < r.prefSets.back().frame)
         return fail("set " + word + " comes after set " + std::to_string(r.prefSets.back().frame));
-      std::string json, problem2;
-      std::getline(in, json);
+      const std::string json(in.Rest());
+      std::string problem2;
       if (!ParsePrefsJson(json, set.values, problem2)) return fail("preferences: " + problem2);
       r.prefSets.push_back(std::move(set));
     } else if (key == "today") {
       std::string word;
       Recording::Day day;
-      in >> word >> day.date;
+      if (in.Next(word)) in.Next(day.date);
       if (!ReadInteger(word, day.frame)) return fail("a today line needs a frame number");
       if (!r.days.empty() && day.frame < r.days.back().frame)
         return fail("today " + word + " comes after today " + std::to_string(r.days.back().frame));
@@ -247,7 +251,7 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& proble
       r.days.push_back(std::move(day));
     } else if (key == "end") {
       std::string word;
-      in >> word;
+      in.Next(word);
       if (!ReadInteger(word, r.endFrame)) return fail("the end is not a frame number");
       if (!r.frames.empty() && r.endFrame < r.frames.back().frame)
         return fail("the end comes before the last frame");
@@ -331,15 +335,10 @@ void Recorder::NotePref(const std::string& key, const PrefValue& value) {
 bool Recorder::Finish(const std::string& path, std::string& error) {
   engine_.SetInputHook(nullptr);
   const std::string temp = path + ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    file << RecordingToText(recording_);
-    file.flush();
-    if (!file) {
-      error = "cannot write the recording " + path + ": " + std::strerror(errno);
-      std::remove(temp.c_str());
-      return false;
-    }
+  if (!WriteFile(temp, RecordingToText(recording_))) {
+    error = "cannot write the recording " + path + ": " + std::strerror(errno);
+    std::remove(temp.c_str());
+    return false;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     error = "cannot write the recording " + path + ": " + std::strerror(errno);

@@ -54,6 +54,17 @@ bool ReadFile(const std::string& path, std::string& out, std::string& error) {
   return true;
 }
 
+bool WriteFile(const std::string& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+  const int failure = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!written) errno = failure;  // the first failure tells why
+  return written && closed;
+}
+
 bool ReadRegularFile(const std::string& path, int64_t maxBytes, std::string& out,
                      std::string& error) {
   out.clear();

@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mp {
 
 // Reads the whole file at `path` into `out` (bytes, unchanged). On failure returns false
 // with `error` naming the file and the problem ("content/levels.json: cannot open file").
 bool ReadFile(const std::string& path, std::string& out, std::string& error);
+
+// Writes `bytes` as the whole file at `path` (made, or emptied first) and closes it. On
+// failure returns false with errno telling why; a partly written file may be left.
+bool WriteFile(const std::string& path, std::string_view bytes);
 
 // Reads the whole regular file at `path`, at most `maxBytes` bytes, for content that comes
 // from outside (a level author's folder, a picture to import). Anything but a regular file

@@ -12,11 +12,12 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/str_cat.h"
 
 namespace mp {
 
@@ -35,12 +36,11 @@ class Log {
   // Hands the line to the sink and keeps it in the history, with raw bytes escaped
   // (platform/utf8.h EscapeText).
   void Write(std::string_view line);
-  // Concatenates the arguments as an ostringstream prints them, then writes one line.
+  // Concatenates the arguments as an output stream prints them (platform/str_cat.h), then
+  // writes one line.
   template <class... A>
-  void Writef(A&&... parts) {
-    std::ostringstream out;
-    (out << ... << std::forward<A>(parts));
-    Write(out.str());
+  void Writef(const A&... parts) {
+    Write(StrCat(parts...));
   }
 
   // Replaces where lines go; the default prints each to stdout with a newline and flushes.

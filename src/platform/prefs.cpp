@@ -11,13 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 
@@ -141,11 +140,30 @@ std::string Shown(const PrefValue& v) {
   return "text " + json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A copy at `to`, which must not exist yet; its reason in `error` when it fails. Plain
+// reads and writes (the library's file copy brings file streams into the browser build).
 bool CopyFile(const std::string& from, const std::string& to, std::string& error) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::none, ec);
-  if (ec) error = ec.message();
-  return !ec;
+  std::string bytes;
+  if (!ReadFile(from, bytes, error)) return false;
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const int failure = errno;
+  if (::close(fd) != 0 || done < bytes.size()) {
+    error = std::strerror(done < bytes.size() ? failure : errno);
+    ::unlink(to.c_str());
+    return false;
+  }
+  return true;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -372,14 +390,12 @@ bool FilePrefsBackend::Load(PrefMap& out, std::string& error) {
     problem = "larger than the " + Mebibytes(kMaxBytes) + " limit for preferences (" +
               std::to_string(size) + " bytes)";
   } else {
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    std::string text, readError;
+    if (!ReadFile(file, text, readError)) {
       refuseSaves_ = true;
       error = path_ + ": cannot read file; left in place, preferences will not be saved over it";
       return false;
     }
-    in.close();
     if (ParsePrefsJson(text, out, problem)) return true;
     out.clear();
   }

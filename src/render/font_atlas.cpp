@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #ifndef __EMSCRIPTEN__
 #include <thread>
 #endif
@@ -29,6 +28,8 @@
 #if defined(__GNUC__) || defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+#include "platform/file.h"
 
 namespace mp {
 
@@ -101,13 +102,12 @@ int Pack(std::vector<Pending*>& items) {
 }  // namespace
 
 bool FontAtlas::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::string text, readError;
+  if (!ReadFile(path, text, readError)) {
     error = path + ": cannot open file";
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   return LoadMemory(bytes, path, error);
 }
 
@@ -270,8 +270,10 @@ float FontAtlas::Kerning(uint32_t left, uint32_t right) const {
 
 std::string FindFontFile(const std::vector<std::string>& candidates) {
   for (const std::string& path : candidates) {
-    std::ifstream f(path, std::ios::binary);
-    if (f) return path;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+      return path;
+    }
   }
   return "";
 }

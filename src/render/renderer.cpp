@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <future>
-#include <sstream>
 #include <thread>
 #include <unordered_map>
 
@@ -380,9 +379,10 @@ bool Renderer::Init(const Options& options, Log& log) {
 
   const GLenum status = glGetError();
   if (status != GL_NO_ERROR) {
-    std::ostringstream s;
-    s << "renderer: GL error 0x" << std::hex << status << " while setting up";
-    log.Write(s.str());
+    char line[64];
+    std::snprintf(line, sizeof line, "renderer: GL error 0x%x while setting up",
+                  static_cast<unsigned>(status));
+    log.Write(line);
     gl_ = std::move(g);
     return false;
   }

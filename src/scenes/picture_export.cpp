@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <sstream>
 #include <unordered_map>
+
+#include "platform/words.h"
 
 namespace mp {
 
@@ -119,8 +120,8 @@ std::string PaintingsToText(const std::vector<Painting>& paintings) {
 
 bool ParsePaintings(const std::string& text, std::vector<Painting>& out) {
   std::vector<Painting> paintings;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) {
+  Words in(text);
+  for (std::string word; in.Next(word);) {
     Painting p;
     if (word.size() != 13 || word[6] != ':' || !ReadHex(word.substr(0, 6), p.wanted) ||
         !ReadHex(word.substr(7), p.painted))
