@@ -162,6 +162,17 @@ struct Tweens::PathData {
     std::memcpy(&c, table.data() + lengthCount() + seg * kSectionFloats, sizeof c);
     return c;
   }
+  // Asks the memory early for what the next point of a path played forward reads: the
+  // chord lengths at the cursor and the cubic of their section (a hint that changes nothing).
+  __attribute__((always_inline)) void Prefetch() const {
+    const float* t = table.data();
+    if (!t || resolution == 0) return;
+    __builtin_prefetch(t + cursor);
+    const size_t seg = (cursor > 0 ? cursor - 1 : 0) / resolution;
+    const float* cubic = t + lengthCount() + seg * kSectionFloats;
+    __builtin_prefetch(cubic);
+    __builtin_prefetch(cubic + kSectionFloats - 1);
+  }
   void Clear() {
     table.clear();
     chords = 0;
@@ -670,13 +681,56 @@ void Tweens::Advance(float dt) {
   const uint32_t fastMask = Hot::Code(
       {.state = 0xff, .flags = kStarted | kBackward, .kind = static_cast<Kind>(0xff), .ease = 0});
   const size_t n = order_.size();
+  // A large scene's tweens lie all over their arrays and write objects all over memory:
+  // advancing them one by one waits on the memory for each. Asking ahead, in three steps,
+  // for a tween's fields, then for what it writes (and a path's record), then for the part
+  // of the path's table its next point reads keeps many reads in flight. Hints only: the
+  // same values are computed without them.
+  auto ahead = [&](size_t i) {
+    constexpr size_t kFields = 24, kTargets = 16, kTables = 8;
+    if (i + kFields < n) {
+      const uint32_t s = order[i + kFields];
+      __builtin_prefetch(&hot[s]);
+      __builtin_prefetch(&ptr[s]);
+      __builtin_prefetch(&auxI_[s]);
+      __builtin_prefetch(&fromX_[s]);
+      __builtin_prefetch(&fromY_[s]);
+      __builtin_prefetch(&fromZ_[s]);
+    }
+    if (i + kTargets < n) {
+      const uint32_t s = order[i + kTargets];
+      const Kind kind = hot[s].tag.kind;
+      if (kind == Kind::Path) {
+        const auto p = static_cast<size_t>(auxI_[s]);
+        if (p < paths_.size()) __builtin_prefetch(&paths_[p]);
+      } else if (kind >= Kind::Position) {
+        __builtin_prefetch(&toX_[s]);
+        __builtin_prefetch(&toY_[s]);
+        __builtin_prefetch(&toZ_[s]);
+      }
+      if (kind >= Kind::Position && ptr[s]) static_cast<const Transform*>(ptr[s])->Prefetch();
+    }
+    if (i + kTables < n) {
+      const uint32_t s = order[i + kTables];
+      if (hot[s].tag.kind == Kind::Path) {
+        const auto p = static_cast<size_t>(auxI_[s]);
+        if (p < paths_.size()) paths_[p].Prefetch();
+      }
+    }
+  };
   size_t w = 0;
   size_t i = 0;
   while (i < n) {
     for (; i < n; ++i) {
       const uint32_t s = order[i];
       const Hot& h = hot[s];
-      if ((Hot::Code(h.tag) & fastMask) != fastWant) break;
+      if ((Hot::Code(h.tag) & fastMask) != fastWant) {
+        ahead(i);
+        if (!IdleHold(h, now)) break;
+        if (w != i) order_[w] = s;  // a hold mid-way: AdvanceOne would write nothing
+        ++w;
+        continue;
+      }
       const double left = h.loopEnd - now;  // of the current loop
       if (!(left > kTimeEpsilon)) break;    // a loop ends: the general path
       // u may be a rounding below 0 at a loop's start; the end is never reached here.
@@ -710,6 +764,18 @@ void Tweens::Advance(float dt) {
   for (size_t i = n; i < m; ++i) order_[w++] = order_[i];
   order_.resize(w);
   advancing_ = false;
+}
+
+bool Tweens::IdleHold(const Hot& h, double now) {
+  // What AdvanceOne does with a started colour hold inside its loop, up to the write that
+  // Apply leaves out for it.
+  if (h.tag.state != kActive || !(h.tag.flags & kStarted) || !(h.tag.flags & kHold)) return false;
+  const double left = h.loopEnd - now;
+  if (!(left > kTimeEpsilon)) return false;
+  float u = std::max(0.0f, 1.0f - static_cast<float>(left) * h.invDuration);
+  if (h.tag.flags & kBackward) u = 1.0f - u;
+  const float e = GetEaseFunction(static_cast<Ease>(h.tag.ease))(u);
+  return e != 1.0f && e != 0.0f;
 }
 
 // One tween's advance, any kind or state: false when it is gone (and released).

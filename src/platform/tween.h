@@ -264,6 +264,8 @@ class Tweens {
   void SetFrom(uint32_t s, Vec4 v);
   void SetTo(uint32_t s, Vec4 v);
   bool AdvanceOne(uint32_t slot, int64_t frame, double before);
+  // A started colour hold inside its loop whose advance at `now` would write nothing.
+  static bool IdleHold(const Hot& h, double now);
   void Start(uint32_t slot);
   void Apply(uint32_t slot, float e);
   void Shift(uint32_t slot, int64_t loops);         // incremental loops: move on by `loops` cycles
