@@ -35,6 +35,10 @@ constexpr float kLabelLiftPerLine = 0.02f;
 
 Color32 Byte(Color c) { return ToColor32(c); }
 
+// The mesh programs (shaders.h): unlit and transparent meshes, lit cubes, other lit meshes.
+enum class MeshVariant : uint8_t { Flat, Cube, Lit };
+constexpr int kMeshVariants = 3;
+
 struct MeshBuffers {
   GLuint vao = 0, vertices = 0, indices = 0;
   GLsizei indexCount = 0;
@@ -171,7 +175,13 @@ bool IsSoftwareRenderer(std::string_view renderer) {
 }
 
 struct Renderer::Gl {
-  GLuint meshProgram = 0, smoothProgram = 0, pointProgram = 0;
+  // The mesh programs by MeshVariant.
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, toLight = -1, light = -1, eye = -1, shine = -1;
+  };
+  std::array<MeshProgram, kMeshVariants> meshPrograms{};
+  GLuint smoothProgram = 0, pointProgram = 0;
   GLint uPointViewProj = -1, uPointPixels = -1;
   GLuint pointVao = 0;  // the instance attributes, read per vertex
   GLint uSmoothScene = -1;
@@ -201,8 +211,6 @@ struct Renderer::Gl {
   GLsizeiptr instanceCapacity = 0;  // bytes
   GLuint spriteVao = 0, spriteVertices = 0, spriteIndices = 0;
   GLuint atlas = 0;
-  // Mesh uniforms.
-  GLint uViewProj = -1, uToLight = -1, uLight = -1, uEye = -1, uMode = -1, uCube = -1, uShine = -1;
   // Sprite programs: [0] plain, [1] tested against the meshes' depth texture (kSceneDepth).
   struct SpriteProgram {
     GLuint id = 0;
@@ -238,7 +246,7 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &g.spriteIndices);
   glDeleteTextures(1, &g.atlas);
   for (PictureTexture& p : g.pictures) glDeleteTextures(1, &p.id);
-  glDeleteProgram(g.meshProgram);
+  for (Gl::MeshProgram& p : g.meshPrograms) glDeleteProgram(p.id);
   for (Gl::SpriteProgram& p : g.sprites) glDeleteProgram(p.id);
   glDeleteProgram(g.smoothProgram);
   glDeleteVertexArrays(1, &g.emptyVao);
@@ -285,8 +293,23 @@ bool Renderer::Init(const Options& options, Log& log) {
   // when they are used.
   const bool smoothing = antialias_ == Antialias::Smoothing;
   std::string error;
-  g->meshProgram = BuildProgram(kMeshVertexShader, kMeshFragmentShader, error);
-  for (size_t i = 0; i < (smoothing ? 2u : 1u) && g->meshProgram; ++i) {
+  bool meshes = true;
+  for (int v = 0; v < kMeshVariants && meshes; ++v) {
+    const auto variant = static_cast<MeshVariant>(v);
+    const std::string defines = std::string(variant == MeshVariant::Cube  ? kMeshCube
+                                            : variant == MeshVariant::Lit ? kMeshLit
+                                                                          : "") +
+                                kMeshShading;
+    Gl::MeshProgram& p = g->meshPrograms[static_cast<size_t>(v)];
+    p.id = BuildProgram(kMeshVertexShader, kMeshFragmentShader, error, defines.c_str());
+    meshes = p.id != 0;
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.toLight = glGetUniformLocation(p.id, "uToLight");
+    p.light = glGetUniformLocation(p.id, "uLight");
+    p.eye = glGetUniformLocation(p.id, "uEye");
+    p.shine = glGetUniformLocation(p.id, "uShine");
+  }
+  for (size_t i = 0; i < (smoothing ? 2u : 1u) && meshes; ++i) {
     g->sprites[i].id = BuildProgram(kSpriteVertexShader, kSpriteFragmentShader, error,
                                     i == 1 ? kSceneDepth : nullptr);
     if (!g->sprites[i].id) break;
@@ -295,18 +318,10 @@ bool Renderer::Init(const Options& options, Log& log) {
     g->smoothProgram = BuildProgram(kSmoothVertexShader, kSmoothFragmentShader, error);
   if (g->sprites[0].id)
     g->pointProgram = BuildProgram(kPointVertexShader, kPointFragmentShader, error);
-  if (!g->meshProgram || !g->sprites[0].id || !g->pointProgram ||
-      (smoothing && !g->smoothProgram)) {
+  if (!meshes || !g->sprites[0].id || !g->pointProgram || (smoothing && !g->smoothProgram)) {
     log.Write("renderer: cannot build the shaders: " + error);
     return false;
   }
-  g->uViewProj = glGetUniformLocation(g->meshProgram, "uViewProj");
-  g->uToLight = glGetUniformLocation(g->meshProgram, "uToLight");
-  g->uLight = glGetUniformLocation(g->meshProgram, "uLight");
-  g->uEye = glGetUniformLocation(g->meshProgram, "uEye");
-  g->uMode = glGetUniformLocation(g->meshProgram, "uMode");
-  g->uCube = glGetUniformLocation(g->meshProgram, "uCube");
-  g->uShine = glGetUniformLocation(g->meshProgram, "uShine");
   for (Gl::SpriteProgram& p : g->sprites) {
     if (!p.id) continue;
     p.viewProj = glGetUniformLocation(p.id, "uViewProj");
@@ -571,15 +586,18 @@ void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
 
-  glUseProgram(g.meshProgram);
-  glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
   const LightInfo& light = list_.light();
   const Vec3 toLight = -light.direction;
   const Vec3 lightColor =
       Vec3(light.color.r, light.color.g, light.color.b) * std::max(0.0f, light.intensity);
-  glUniform3f(g.uToLight, toLight.x, toLight.y, toLight.z);
-  glUniform3f(g.uLight, lightColor.x, lightColor.y, lightColor.z);
-  glUniform3f(g.uEye, view.eye.x, view.eye.y, view.eye.z);
+  for (const Gl::MeshProgram& p : g.meshPrograms) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+    glUniform3f(p.toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(p.light, lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(p.eye, view.eye.x, view.eye.y, view.eye.z);
+  }
+  const Gl::MeshProgram* program = nullptr;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -601,11 +619,15 @@ void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
       }
-      glUniform1i(g.uMode, static_cast<GLint>(b.shader));
-      glUniform1f(g.uCube, b.mesh == MeshKind::Cube ? 1.0f : 0.0f);
-      glUniform1f(g.uShine, b.mesh == MeshKind::Sphere     ? 0.35f
-                            : b.mesh == MeshKind::Cylinder ? 0.25f
-                                                           : 0.0f);
+      const MeshVariant variant = b.shader != ShaderKind::Lit ? MeshVariant::Flat
+                                  : b.mesh == MeshKind::Cube  ? MeshVariant::Cube
+                                                              : MeshVariant::Lit;
+      program = &g.meshPrograms[static_cast<size_t>(variant)];
+      glUseProgram(program->id);
+      if (variant == MeshVariant::Lit)
+        glUniform1f(program->shine, b.mesh == MeshKind::Sphere     ? 0.35f
+                                    : b.mesh == MeshKind::Cylinder ? 0.25f
+                                                                   : 0.0f);
       ++stats_.meshBatches;
     }
 
@@ -617,7 +639,7 @@ void Renderer::DrawMeshes(const ViewInfo& view, Vec2 size) {
       glBindBuffer(GL_ARRAY_BUFFER, g.instances);
       PointAtInstances(draw.first);
       glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(draw.count));
-      glUseProgram(g.meshProgram);
+      glUseProgram(program->id);
       ++stats_.drawCalls;
       stats_.instances += static_cast<int>(draw.count);
       continue;

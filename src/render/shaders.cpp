@@ -5,6 +5,26 @@
 
 namespace mp {
 
+const char* const kMeshShading = R"(
+precision highp float;
+uniform vec3 uToLight;
+uniform vec3 uLight;
+const float kAmbient = 0.62;
+// The lit colour of a surface of unit normal n: "_Color" where it faces up, "_ColorDim" on
+// the sides (times `foot`, a little darker towards a cube's foot), darker on faces turned
+// down; softly lit, scaled so that an upward face shows its colour exactly.
+vec3 Shade(vec3 n, vec3 color, vec3 dim, float foot) {
+  float up = n.y;
+  vec3 tone = mix(dim * foot, color, smoothstep(0.3, 0.92, up));
+  tone *= 1.0 + 0.3 * min(up, 0.0);
+  vec3 lambert = uLight * max(dot(n, uToLight), 0.0);
+  vec3 topLambert = uLight * max(uToLight.y, 0.0);
+  vec3 shade = (kAmbient + (1.0 - kAmbient) * lambert) /
+               max(kAmbient + (1.0 - kAmbient) * topLambert, vec3(1e-3));
+  return tone * mix(vec3(1.0), shade, 1.0 - smoothstep(0.9, 0.999, up));
+}
+)";
+
 const char* const kMeshVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,72 +35,76 @@ layout(location = 5) in vec4 aWorld3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aDim;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+#if defined(CUBE)
 out vec3 vLocal;
+out vec3 vShaded;
+#elif defined(LIT)
+out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec4 vDim;
+#else
+out vec4 vColor;
+#endif
 void main() {
   mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+  vec4 w = world * vec4(aPosition, 1.0);
+  gl_Position = uViewProj * w;
+#if defined(CUBE) || defined(LIT)
   // Normals through the inverse transpose of a rotation-and-scale matrix: R * S^-1 * n,
   // which is the matrix times n / (scale squared) per axis.
   vec3 s2 = vec3(dot(aWorld0.xyz, aWorld0.xyz), dot(aWorld1.xyz, aWorld1.xyz),
                  dot(aWorld2.xyz, aWorld2.xyz));
-  vNormal = mat3(world) * (aNormal / max(s2, vec3(1e-12)));
+  vec3 normal = mat3(world) * (aNormal / max(s2, vec3(1e-12)));
+#endif
+#if defined(CUBE)
+  // A cube's faces are flat and its foot darkening is linear in height, so the shade
+  // interpolated from the corners is the shade of every pixel.
   vLocal = aPosition;
-  vec4 w = world * vec4(aPosition, 1.0);
+  vShaded = Shade(normalize(normal), aColor.rgb, aDim.rgb,
+                  mix(0.86, 1.0, clamp(aPosition.y + 0.5, 0.0, 1.0)));
+#elif defined(LIT)
+  vNormal = normal;
   vWorld = w.xyz;
   vColor = aColor;
   vDim = aDim;
-  gl_Position = uViewProj * w;
+#else
+  vColor = aColor;
+#endif
 }
 )";
 
 const char* const kMeshFragmentShader = R"(#version 300 es
 precision highp float;
-in vec3 vNormal;
+#if defined(CUBE)
 in vec3 vLocal;
+in vec3 vShaded;
+#elif defined(LIT)
+in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec4 vDim;
-uniform vec3 uToLight;
-uniform vec3 uLight;
 uniform vec3 uEye;
-uniform int uMode;
-uniform float uCube;
 uniform float uShine;
+#else
+in vec4 vColor;
+#endif
 out vec4 fragColor;
 
-const float kAmbient = 0.62;
-
 void main() {
-  if (uMode != 0) {
-    fragColor = vColor;
-    return;
-  }
+#if defined(CUBE)
+  // The block's bevel: a thin darker rim along every edge of the cube.
+  vec3 a = abs(vLocal);
+  float hi = max(a.x, max(a.y, a.z));
+  float lo = min(a.x, min(a.y, a.z));
+  float mid = a.x + a.y + a.z - hi - lo;
+  float e = 0.5 - mid;  // distance to the nearest edge of this face, object units
+  float w = max(fwidth(e), 1e-4);
+  vec3 c = vShaded * (1.0 - 0.16 * (1.0 - smoothstep(0.035, 0.035 + 1.5 * w, e)));
+  fragColor = vec4(min(c, vec3(1.0)), 1.0);
+#elif defined(LIT)
   vec3 n = normalize(vNormal);
-  // The tone: "_Color" where the surface faces up, "_ColorDim" on the sides, a little
-  // darker towards a cube's foot and on faces turned down.
-  float up = n.y;
-  float foot = uCube > 0.5 ? mix(0.86, 1.0, clamp(vLocal.y + 0.5, 0.0, 1.0)) : 1.0;
-  vec3 tone = mix(vDim.rgb * foot, vColor.rgb, smoothstep(0.3, 0.92, up));
-  tone *= 1.0 + 0.3 * min(up, 0.0);
-  // Soft directional light, scaled so that an upward face shows its colour exactly.
-  vec3 lambert = uLight * max(dot(n, uToLight), 0.0);
-  vec3 topLambert = uLight * max(uToLight.y, 0.0);
-  vec3 shade = (kAmbient + (1.0 - kAmbient) * lambert) /
-               max(kAmbient + (1.0 - kAmbient) * topLambert, vec3(1e-3));
-  vec3 c = tone * mix(vec3(1.0), shade, 1.0 - smoothstep(0.9, 0.999, up));
-  // The block's bevel: a thin darker rim along every edge of a cube.
-  if (uCube > 0.5) {
-    vec3 a = abs(vLocal);
-    float hi = max(a.x, max(a.y, a.z));
-    float lo = min(a.x, min(a.y, a.z));
-    float mid = a.x + a.y + a.z - hi - lo;
-    float e = 0.5 - mid;  // distance to the nearest edge of this face, object units
-    float w = max(fwidth(e), 1e-4);
-    c *= 1.0 - 0.16 * (1.0 - smoothstep(0.035, 0.035 + 1.5 * w, e));
-  }
+  vec3 c = Shade(n, vColor.rgb, vDim.rgb, 1.0);
   // A small highlight on balls and coins.
   if (uShine > 0.0) {
     vec3 toEye = normalize(uEye - vWorld);
@@ -88,6 +112,9 @@ void main() {
     c += uShine * pow(max(dot(n, h), 0.0), 40.0) * uLight;
   }
   fragColor = vec4(min(c, vec3(1.0)), 1.0);
+#else
+  fragColor = vColor;
+#endif
 }
 )";
 

@@ -18,11 +18,18 @@ inline constexpr GLuint kUv = 1;        // sprites
 inline constexpr GLuint kEdge = 2;      // sprites
 }  // namespace attr
 
-// Instanced meshes. Uniforms: uViewProj, uToLight (unit, towards the light), uLight
-// (colour times intensity), uEye, uMode (0 lit, 1 unlit, 2 transparent), uCube (1 draws
-// the pixel-block bevel), uShine (specular strength).
+// Instanced meshes, built in three variants (a software renderer runs every branch of a
+// shader for every pixel, so each kind of surface gets a program of its own), each with
+// kMeshShading after the version line preceded by one of:
+//   kMeshCube  lit cubes: shaded at the corners, the pixel-block bevel per pixel
+//   kMeshLit   other lit meshes: shaded per pixel; uEye and uShine (specular strength)
+//   nothing    unlit and transparent meshes: flat "_Color" with its alpha
+// Uniforms: uViewProj, uToLight (unit, towards the light), uLight (colour times intensity).
+extern const char* const kMeshShading;
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
+inline constexpr const char* kMeshCube = "#define CUBE 1\n";
+inline constexpr const char* kMeshLit = "#define LIT 1\n";
 // Sprites. Uniforms: uViewProj, uAtlas (the texture), uPicture (0: the atlas, read as a
 // distance field in its red channel; 1: a picture, its colours times the vertex colour).
 // Built with kSceneDepth after the version line, they also take uDepth (texture unit 1):
