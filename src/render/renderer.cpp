@@ -38,6 +38,9 @@ Color32 Byte(Color c) { return ToColor32(c); }
 // The mesh programs (shaders.h): unlit and transparent meshes, lit cubes, other lit meshes.
 enum class MeshVariant : uint8_t { Flat, Cube, Lit };
 constexpr int kMeshVariants = 3;
+// The sprite programs (shaders.h): the atlas as a distance field, a picture, plain colour.
+enum class SpriteVariant : uint8_t { Text, Picture, Solid };
+constexpr int kSpriteVariants = 3;
 
 struct MeshBuffers {
   GLuint vao = 0, vertices = 0, indices = 0;
@@ -211,12 +214,17 @@ struct Renderer::Gl {
   GLsizeiptr instanceCapacity = 0;  // bytes
   GLuint spriteVao = 0, spriteVertices = 0, spriteIndices = 0;
   GLuint atlas = 0;
-  // Sprite programs: [0] plain, [1] tested against the meshes' depth texture (kSceneDepth).
+  // Sprite programs by SpriteVariant, plain [0..2] and tested against the meshes' depth
+  // texture (kSceneDepth) [3..5].
   struct SpriteProgram {
     GLuint id = 0;
-    GLint viewProj = -1, atlas = -1, picture = -1, depth = -1;
+    GLint viewProj = -1, atlas = -1, depth = -1;
   };
-  std::array<SpriteProgram, 2> sprites{};
+  std::array<SpriteProgram, 2 * kSpriteVariants> sprites{};
+  const SpriteProgram& Sprites(bool sceneDepth, SpriteVariant variant) const {
+    return sprites[static_cast<size_t>((sceneDepth ? kSpriteVariants : 0) +
+                                       static_cast<int>(variant))];
+  }
   // Sprite textures: SpriteBatch texture n (n >= 1) is pictures[n - 1]; a freed slot has id 0.
   std::vector<PictureTexture> pictures;
   std::unordered_map<const Image*, uint32_t> byPicture;
@@ -309,25 +317,26 @@ bool Renderer::Init(const Options& options, Log& log) {
     p.eye = glGetUniformLocation(p.id, "uEye");
     p.shine = glGetUniformLocation(p.id, "uShine");
   }
-  for (size_t i = 0; i < (smoothing ? 2u : 1u) && meshes; ++i) {
-    g->sprites[i].id = BuildProgram(kSpriteVertexShader, kSpriteFragmentShader, error,
-                                    i == 1 ? kSceneDepth : nullptr);
-    if (!g->sprites[i].id) break;
-  }
-  if (smoothing && g->sprites[1].id)
-    g->smoothProgram = BuildProgram(kSmoothVertexShader, kSmoothFragmentShader, error);
-  if (g->sprites[0].id)
-    g->pointProgram = BuildProgram(kPointVertexShader, kPointFragmentShader, error);
-  if (!meshes || !g->sprites[0].id || !g->pointProgram || (smoothing && !g->smoothProgram)) {
-    log.Write("renderer: cannot build the shaders: " + error);
-    return false;
-  }
-  for (Gl::SpriteProgram& p : g->sprites) {
-    if (!p.id) continue;
+  bool sprites = meshes;
+  for (int i = 0; i < (smoothing ? 2 : 1) * kSpriteVariants && sprites; ++i) {
+    const auto variant = static_cast<SpriteVariant>(i % kSpriteVariants);
+    const std::string defines = std::string(i >= kSpriteVariants ? kSceneDepth : "") +
+                                (variant == SpriteVariant::Picture ? kSpritePicture
+                                 : variant == SpriteVariant::Solid ? kSpriteSolid
+                                                                   : "");
+    Gl::SpriteProgram& p = g->sprites[static_cast<size_t>(i)];
+    p.id = BuildProgram(kSpriteVertexShader, kSpriteFragmentShader, error, defines.c_str());
+    sprites = p.id != 0;
     p.viewProj = glGetUniformLocation(p.id, "uViewProj");
     p.atlas = glGetUniformLocation(p.id, "uAtlas");
-    p.picture = glGetUniformLocation(p.id, "uPicture");
     p.depth = glGetUniformLocation(p.id, "uDepth");
+  }
+  if (smoothing && sprites)
+    g->smoothProgram = BuildProgram(kSmoothVertexShader, kSmoothFragmentShader, error);
+  if (sprites) g->pointProgram = BuildProgram(kPointVertexShader, kPointFragmentShader, error);
+  if (!sprites || !g->pointProgram || (smoothing && !g->smoothProgram)) {
+    log.Write("renderer: cannot build the shaders: " + error);
+    return false;
   }
   if (g->smoothProgram) g->uSmoothScene = glGetUniformLocation(g->smoothProgram, "uScene");
   glGenVertexArrays(1, &g->emptyVao);
@@ -671,7 +680,8 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 
   const int64_t frame = clock.frameCount;
   const Vec2 solid = font_->hasGlyphs() ? font_->solid().uvMin : Vec2(0.5f);
 
-  // Trails.
+  // Trails: plain colour.
+  world_->UseTexture(SpriteBatch::kSolid);
   for (const TrailRef& t : list_.trails()) {
     const TrailHistory& h = trails_->Update(*t.trail, t.position, now, frame);
     const size_t before = world_->triangleCount();
@@ -679,6 +689,7 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 
     stats_.trails += world_->triangleCount() > before ? 1 : 0;
   }
   trails_->Prune(frame);
+  world_->UseTexture(0);
 
   // Sparks: camera-facing dots.
   std::vector<Particle>& particles = particles_;
@@ -816,7 +827,7 @@ void Renderer::BuildUi(const Scene& scene) {
           Vec3(item.rect.min, 0.0f), Vec3(item.rect.max.x, item.rect.min.y, 0.0f),
           Vec3(item.rect.max, 0.0f), Vec3(item.rect.min.x, item.rect.max.y, 0.0f)};
       const uint32_t texture = item.image->sprite.empty() ? 0 : SpriteTexture(item.image->sprite);
-      screen_->UseTexture(texture);
+      screen_->UseTexture(texture ? texture : SpriteBatch::kSolid);
       if (texture) {
         screen_->AddQuad(corners, Vec2(0.0f), Vec2(item.fill, 1.0f), Byte(item.color));
       } else {
@@ -855,7 +866,9 @@ void Renderer::BuildOverlay(Vec2 size) {
   const Vec2 box = block.size + Vec2(2.0f * margin);
   const Vec3 panel[4] = {Vec3(0, size.y - box.y, 0), Vec3(box.x, size.y - box.y, 0),
                          Vec3(box.x, size.y, 0), Vec3(0, size.y, 0)};
+  screen_->UseTexture(SpriteBatch::kSolid);
   screen_->AddQuad(panel, font_->solid().uvMin, font_->solid().uvMax, Color32{0, 0, 0, 150});
+  screen_->UseTexture(0);
   const Vec3 centre(box.x * 0.5f, size.y - box.y * 0.5f, 0.0f);
   screen_->AddText(block, centre, Vec3(1, 0, 0), Vec3(0, 1, 0), Color32{255, 255, 255, 255});
 }
@@ -871,16 +884,19 @@ void Renderer::DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, Depth
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(batch.indices().size() * sizeof(uint32_t)),
                batch.indices().data(), GL_STREAM_DRAW);
-  const Gl::SpriteProgram& program = g.sprites[depth == Depth::Scene ? 1 : 0];
-  glUseProgram(program.id);
-  glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, &viewProjection[0][0]);
-  if (depth == Depth::Scene) {
+  const bool sceneDepth = depth == Depth::Scene;
+  for (int v = 0; v < kSpriteVariants; ++v) {
+    const Gl::SpriteProgram& p = g.Sprites(sceneDepth, static_cast<SpriteVariant>(v));
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1i(p.atlas, 0);
+    if (sceneDepth) glUniform1i(p.depth, 1);
+  }
+  if (sceneDepth) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.depth);
-    glUniform1i(program.depth, 1);
   }
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(program.atlas, 0);
   if (depth == Depth::Test) {
     glEnable(GL_DEPTH_TEST);
   } else {
@@ -889,11 +905,16 @@ void Renderer::DrawSprites(SpriteBatch& batch, const Mat4& viewProjection, Depth
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  GLuint used = 0;
   for (const SpriteBatch::Run& run : batch.runs()) {
-    const bool picture =
-        run.texture != 0 && run.texture <= g.pictures.size() && g.pictures[run.texture - 1].id != 0;
-    glBindTexture(GL_TEXTURE_2D, picture ? g.pictures[run.texture - 1].id : g.atlas);
-    glUniform1i(program.picture, picture ? 1 : 0);
+    const bool solid = run.texture == SpriteBatch::kSolid;
+    const bool picture = !solid && run.texture != 0 && run.texture <= g.pictures.size() &&
+                         g.pictures[run.texture - 1].id != 0;
+    const Gl::SpriteProgram& p = g.Sprites(sceneDepth, solid     ? SpriteVariant::Solid
+                                                       : picture ? SpriteVariant::Picture
+                                                                 : SpriteVariant::Text);
+    if (p.id != used) glUseProgram(used = p.id);
+    if (!solid) glBindTexture(GL_TEXTURE_2D, picture ? g.pictures[run.texture - 1].id : g.atlas);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(run.firstIndex * sizeof(uint32_t)));
     ++stats_.drawCalls;

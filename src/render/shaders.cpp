@@ -141,7 +141,6 @@ in vec2 vUv;
 in vec4 vColor;
 in float vEdge;
 uniform sampler2D uAtlas;
-uniform int uPicture;
 #ifdef SCENE_DEPTH
 uniform highp sampler2D uDepth;
 #endif
@@ -151,16 +150,18 @@ void main() {
   // The depth test against the meshes' depth, read from their target.
   if (gl_FragCoord.z > texelFetch(uDepth, ivec2(gl_FragCoord.xy), 0).r) discard;
 #endif
-  if (uPicture != 0) {
-    fragColor = texture(uAtlas, vUv) * vColor;
-    if (fragColor.a < 0.004) discard;
-    return;
-  }
+#if defined(SOLID)
+  fragColor = vColor;
+#elif defined(PICTURE)
+  fragColor = texture(uAtlas, vUv) * vColor;
+  if (fragColor.a < 0.004) discard;
+#else
   float d = texture(uAtlas, vUv).r;
   float w = max(fwidth(d) * 0.7, 1.0 / 255.0);
   float a = smoothstep(vEdge - w, vEdge + w, d) * vColor.a;
   if (a < 0.004) discard;
   fragColor = vec4(vColor.rgb, a);
+#endif
 }
 )";
 

@@ -30,13 +30,16 @@ extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 inline constexpr const char* kMeshCube = "#define CUBE 1\n";
 inline constexpr const char* kMeshLit = "#define LIT 1\n";
-// Sprites. Uniforms: uViewProj, uAtlas (the texture), uPicture (0: the atlas, read as a
-// distance field in its red channel; 1: a picture, its colours times the vertex colour).
-// Built with kSceneDepth after the version line, they also take uDepth (texture unit 1):
+// Sprites, in three variants: the atlas read as a distance field in its red channel (text,
+// sparks), with kSpritePicture a picture (its colours times the vertex colour), with
+// kSpriteSolid the vertex colour alone (plain rectangles, trails). Uniforms: uViewProj,
+// uAtlas (the texture). Built with kSceneDepth too, they also take uDepth (texture unit 1):
 // the meshes' depth, which a fragment must not be behind (the world pass drawn over the
 // edge-smoothing pass, whose framebuffer has no depth of the meshes).
 extern const char* const kSpriteVertexShader;
 extern const char* const kSpriteFragmentShader;
+inline constexpr const char* kSpritePicture = "#define PICTURE 1\n";
+inline constexpr const char* kSpriteSolid = "#define SOLID 1\n";
 // Far cubes as points: the per-instance attributes (kWorld.., kColor) read per vertex;
 // uniforms uViewProj and uPixels (the projection's [1][1] times half the framebuffer's
 // height: pixels per world unit at a depth of 1). Each point covers its cube's top face.

@@ -1,8 +1,9 @@
 // Textured, coloured triangles gathered on the CPU: world labels, sparks and trails in the
 // world pass, the UI canvas and the overlay in the screen pass. Triangles draw in the
 // order added, in runs that share a texture: texture 0 is the font atlas (font_atlas.h,
-// sampled as a distance field), any other number a picture the renderer uploaded. Text,
-// plain rectangles and sparks all use the atlas, so they never break a run.
+// sampled as a distance field; text and sparks), kSolid no texture at all (plain
+// rectangles and trails, drawn in their vertex colour), any other number a picture the
+// renderer uploaded.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,8 @@ class SpriteBatch {
  public:
   static constexpr float kRegularEdge = 0.5f;
   static constexpr float kBoldEdge = 0.43f;
+  // The texture of triangles drawn in their vertex colour alone.
+  static constexpr uint32_t kSolid = 0xffffffffu;
 
   struct Run {
     uint32_t texture = 0;
