@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <future>
+#include <limits>
 #include <thread>
 #include <unordered_map>
 
@@ -148,6 +149,47 @@ void PointAtInstances(size_t first) {
                           reinterpret_cast<const void*>(base + c * sizeof(Vec4)));
   glVertexAttribPointer(attr::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
                         reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+}
+
+// A rectangle of pixels, origin bottom-left: x0, y0 in it, x1, y1 past it.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The pixels the meshes of `list` may cover, and `margin` more around them: the box around
+// every instance's box in the world, projected (a few operations a mesh); the whole
+// framebuffer when part of that box is behind the camera.
+PixelRect MeshPixelBounds(const DrawList& list, const ViewInfo& view, Vec2 size, int margin) {
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const MeshBatch& b : list.batches()) {
+    const float halfY = b.mesh == MeshKind::Cylinder ? 1.0f : 0.5f;  // mesh_data.h
+    for (const MeshInstance& m : b.instances) {
+      const Vec3 centre(m.world[3]);
+      const Vec3 reach = 0.5f * glm::abs(Vec3(m.world[0])) + halfY * glm::abs(Vec3(m.world[1])) +
+                         0.5f * glm::abs(Vec3(m.world[2]));
+      lo = glm::min(lo, centre - reach);
+      hi = glm::max(hi, centre + reach);
+    }
+  }
+  const PixelRect all{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+  if (lo.x > hi.x) return {};
+  Vec2 min(std::numeric_limits<float>::max()), max(-std::numeric_limits<float>::max());
+  for (int i = 0; i < 8; ++i) {
+    const Vec4 clip = view.viewProjection *
+                      Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
+    if (clip.w <= 1e-4f) return all;
+    const Vec2 pixel = (Vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+    min = glm::min(min, pixel);
+    max = glm::max(max, pixel);
+  }
+  auto clamp = [](float v, int top) {
+    return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(top)));
+  };
+  return {clamp(std::floor(min.x) - static_cast<float>(margin), all.x1),
+          clamp(std::floor(min.y) - static_cast<float>(margin), all.y1),
+          clamp(std::ceil(max.x) + static_cast<float>(margin), all.x1),
+          clamp(std::ceil(max.y) + static_cast<float>(margin), all.y1)};
 }
 
 }  // namespace
@@ -465,7 +507,8 @@ bool Renderer::PrepareTarget(int width, int height) {
   return complete;
 }
 
-// Writes every pixel of the window's framebuffer from the meshes' target, smoothed.
+// Writes the window's pixels (those the scissor lets through) from the meshes' target,
+// smoothed.
 void Renderer::SmoothEdges() {
   Gl& g = *gl_;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -509,8 +552,20 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
     view = MakeView(*list_.camera(), size);
     DrawMeshes(view, size);
   }
-  // The smoothing pass covers the whole window, drawn or not, so it always runs.
-  if (smoothing) SmoothEdges();
+  if (smoothing) {
+    // The window is cleared to the background and the smoothing pass covers only the
+    // pixels the meshes may cover, a pixel more (it blends a pixel with a neighbour).
+    const PixelRect cover = list_.camera() ? MeshPixelBounds(list_, view, size, 1) : PixelRect{};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (cover.x0 > 0 || cover.y0 > 0 || cover.x1 < width || cover.y1 < height)
+      glClear(GL_COLOR_BUFFER_BIT);
+    if (!cover.empty()) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0);
+      SmoothEdges();
+      glDisable(GL_SCISSOR_TEST);
+    }
+  }
   if (list_.camera()) {
     BuildWorldSprites(scene, view, size);
     DrawSprites(*world_, view.viewProjection, smoothing ? Depth::Scene : Depth::Test);
