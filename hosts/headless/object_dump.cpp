@@ -169,6 +169,7 @@ Json ComponentToJson(Component& component) {
 }
 
 Json ObjectToJson(GameObject& object) {
+  object.MakeChildren();  // children made on demand are shown as made
   const Transform& t = *object.transform();
   Json out = Json::object();
   out["name"] = object.name;
@@ -191,6 +192,7 @@ Json ObjectToJson(GameObject& object) {
 }
 
 bool ReadObjectField(GameObject& object, std::string_view field, Json& out, std::string& error) {
+  object.MakeChildren();  // as in a dump: the child count and references of the made object
   const Transform& t = *object.transform();
   const size_t dot = field.find('.');
   if (dot == std::string_view::npos) {

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "board/tile_maker.h"
 #include "flow/sound_manager.h"
 #include "platform/game_object.h"
+#include "platform/scene.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/visuals.h"
@@ -12,14 +14,19 @@ namespace mp {
 
 void TileData::SetColorNumber(int32_t number, Color color) {
   colorNumber = number;
+  numbered_ = true;
   if (colorNumberText) colorNumberText->text = std::to_string(number);
   targetColor = color;
   colorInPainting = color;
 }
 
 void TileData::SetAsTargetColor() {
-  if (colorNumberText) colorNumberText->gameObject()->SetActive(true);
+  ShowTargetLabel();
   if (tileRenderer) tween::Color(tileRenderer, highlightColor, kHighlightDuration);
+}
+
+void TileData::ShowTargetLabel() {
+  if (colorNumberText) colorNumberText->gameObject()->SetActive(true);
 }
 
 Task TileData::JumpAndChangeColor() {
@@ -29,6 +36,7 @@ Task TileData::JumpAndChangeColor() {
 }
 
 void TileData::ChangeBlockColor() {
+  gameObject()->MakeChildren();  // the burst shows, and the label goes in a second
   for (ParticleSystem* p : colorParticle)
     if (p) p->startColor = targetColor;
   for (ParticleSystem* p : particleToActivate)
@@ -63,11 +71,33 @@ Task TileData::Jump() {
   co_await tween::LocalJump(t, landing, kJumpHeight, 1, kJumpDuration, false);
 }
 
-GameObject* TileData::LabelHolder() const {
-  if (!colorNumberText) return nullptr;
+Text* TileData::Label() {
+  gameObject()->MakeChildren();
+  return colorNumberText;
+}
+
+GameObject* TileData::LabelHolder() {
+  if (!Label()) return nullptr;
   Transform* intermediate = colorNumberText->transform()->parent();
   Transform* holder = intermediate ? intermediate->parent() : nullptr;
   return holder ? holder->gameObject() : nullptr;
+}
+
+void TileData::ShowLabel(bool shown) {
+  if (shown) gameObject()->MakeChildren();
+  if (colorNumberText) colorNumberText->SetEnabled(shown);
+}
+
+void TileData::OnMakeChildren() {
+  const TileMaker* board = TileMaker::instance;
+  const GameObject* source = board ? board->plainBlock : nullptr;
+  if (!source || source == gameObject()) return;
+  scene()->CopyChildren(*source, *gameObject());
+  // The copies stand as the template's do: the number and its visibility are the tile's.
+  if (colorNumberText) {
+    if (numbered_) colorNumberText->text = std::to_string(colorNumber);
+    colorNumberText->SetEnabled(board->labelsShown());
+  }
 }
 
 void TileData::VisitFields(FieldVisitor& v) {

@@ -10,6 +10,15 @@
 // label), the highlight colour and the particle lists (empty lists are allowed). The
 // tiles' parent stands at the world origin without rotation or scale, so a hop ends where
 // it started.
+//
+// A board's tiles are copies of the template alone (Scene::InstantiateAlone): the label
+// hierarchy and the burst, the template's children, are copied into a tile only when
+// something needs them (GameObject::SetChildrenOnDemand): when its number is to be seen
+// (the board shows numbers, TileMaker::ShowLabels), when it is painted, or when anything
+// looks into it (a path lookup, a dump, Label(), LabelHolder()). Until then colorNumberText
+// is null and the particle lists name nothing; the children are made in the tile's state
+// (its number written, the label shown as the board shows numbers), so what is seen and
+// what a lookup finds is the same as with the children made at once.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +62,8 @@ class TileData final : public ComponentOf<TileData> {
   void SetColorNumber(int32_t number, Color color);
   // Shows the label and fades the body to highlightColor over 0.5 s.
   void SetAsTargetColor();
+  // The label's part of it: shows the label (a label not yet made is made shown).
+  void ShowTargetLabel();
   // Marks the tile painted, recolours it and hops; completes when the hop ends (0.25 s).
   // The colour hold and the label's shrink go on after that.
   Task JumpAndChangeColor();
@@ -64,10 +75,19 @@ class TileData final : public ComponentOf<TileData> {
   // A hop of 1 unit that lands where the tile stands; completes when it lands (0.25 s).
   Task Jump();
 
-  // The label's holder: the parent of the label's parent (null without a label).
-  GameObject* LabelHolder() const;
+  // The label, and its holder (the parent of the label's parent); the tile's children are
+  // made first if they are still to be made. Null without a label.
+  Text* Label();
+  GameObject* LabelHolder();
+  // Shows or hides the number (Text enabled); a label not yet made is made to be shown,
+  // and one to be hidden is left unmade (it is made hidden when something needs it).
+  void ShowLabel(bool shown);
 
+  void OnMakeChildren() override;
   void VisitFields(FieldVisitor& v) override;
+
+ private:
+  bool numbered_ = false;  // SetColorNumber has written the number
 };
 
 }  // namespace mp

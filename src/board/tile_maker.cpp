@@ -203,6 +203,7 @@ void TileMaker::Start() {
   const Quat localRotation = tileParent ? glm::inverse(tileParent->rotation()) : QuatIdentity();
   Scene& s = *scene();
   ParentChainCache chain;  // the tiles' places, as the board's scans would read them
+  const bool onDemand = plainBlock && plainBlock->transform()->childCount() > 0;
   // A pixel like the one before it has its colour's index already (or is background).
   bool havePrevious = false;
   Color32 previous{};
@@ -226,7 +227,9 @@ void TileMaker::Start() {
         previousIndex = index;
       }
       if (index < 0 || !plainBlock) continue;
-      GameObject* copy = s.Instantiate(*plainBlock, tileParent);
+      // The tile alone: its label and burst are made when something needs them.
+      GameObject* copy = s.InstantiateAlone(*plainBlock, tileParent);
+      copy->SetChildrenOnDemand(onDemand);
       copy->transform()->localPosition =
           local0 + localStepX * static_cast<float>(x) + localStepY * static_cast<float>(y);
       copy->transform()->localRotation = localRotation;
@@ -256,7 +259,6 @@ void TileMaker::Start() {
   }
 
   // 12. Every tile shows its number.
-  tilesByNumber_.fill(0);
   numbers_.clear();
   numbers_.reserve(tileDatas.size());
   painted_.assign(tileDatas.size(), 0);
@@ -264,8 +266,6 @@ void TileMaker::Start() {
     size_t i = static_cast<size_t>(tile->colorIndex);
     tile->SetColorNumber(randomColorNeedCount[i], colorsInPainting[i]);
     numbers_.push_back(randomColorNeedCount[i]);
-    const auto number = static_cast<size_t>(randomColorNeedCount[i]);
-    if (number < tilesByNumber_.size()) ++tilesByNumber_[number];
   }
 
   // 13. Number 0 (empty) is white.

@@ -45,6 +45,7 @@ namespace mp {
 class Camera;
 class GameObject;
 class Image;
+class MeshRenderer;
 class TileData;
 class Transform;
 class UIMergeHandler;
@@ -130,6 +131,10 @@ class TileMaker : public ComponentOf<TileMaker> {
   void HighlightNextNeededColor();
   // After a painting: the next entry of the order, highlighted while one is left.
   void NextColorActivator();
+  // Whether the tiles show their numbers (the board camera hides them on tiles too small
+  // to read); a tile's label made later takes this. True until the camera says otherwise.
+  bool labelsShown() const { return labelsShown_; }
+  void ShowLabels(bool shown);
   // Shows tutorial step tutorialIndex through the grid while it is at most 5.
   void ActivateTutorial();
   // Closes the current step: index + 1, every buy button and hand off, the next step when
@@ -253,11 +258,23 @@ class TileMaker : public ComponentOf<TileMaker> {
   // Notes the transforms from `tileParent` up as they are now (the build's end).
   void RecordPlacesChain(const Transform* tileParent);
 
+  // The wanted tiles' fade to their highlight colour: the same fade as a colour tween per
+  // tile (TileData::SetAsTargetColor), driven by one tween for all of them, so a large
+  // region costs one tween, not one each. Its lists keep their room for the next fade.
+  struct HighlightFade {
+    std::vector<MeshRenderer*> bodies;
+    std::vector<Color> from;  // each body's colour when the fade starts
+    std::vector<Color> to;    // each body's highlight colour, or empty: all `sharedTo`
+    Color sharedTo;
+    bool running = false;
+  };
+  void StartHighlightFade(HighlightFade& fade);
+  void ApplyHighlightFade(HighlightFade& fade, float e);
+  std::vector<HighlightFade> fades_;  // several may run at once (numbers passed over)
+  bool labelsShown_ = true;
+
   int32_t paintingsStarted_ = 0;
   std::string paintingRecord_;
-  // Tiles per number (numbers run from 1 to 19), counted at start-up: the highlight of a
-  // number makes room for that many fades at once.
-  std::array<int32_t, kMaxColors + 1> tilesByNumber_{};
   // Paint-ball copies, shown again for later launches once their flight is over: a
   // painting keeps only the balls in flight at once, not one per tile.
   CopyPool ballPool_;

@@ -1,4 +1,5 @@
 // The board's colour order and the tutorial's steps.
+#include <cstring>
 #include <string>
 
 #include "board/tile_data.h"
@@ -8,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
+#include "platform/visuals.h"
 
 namespace mp {
 
@@ -25,25 +27,77 @@ void TileMaker::HighlightNextNeededColor() {
       static_cast<size_t>(colorOrderCounter) >= colorOrderByNumberInLevel.size())
     return;
   const int32_t n = colorOrderByNumberInLevel[static_cast<size_t>(colorOrderCounter)];
-  // One fade per wanted tile: the tween system grows once to hold them all (on a large
-  // board, growing by steps would leave it with up to twice the room it needs).
-  if (n >= 0 && static_cast<size_t>(n) < tilesByNumber_.size()) {
-    Tweens& tweens = scene()->tweens();
-    tweens.Reserve(tweens.activeCount() + tilesByNumber_[static_cast<size_t>(n)]);
-  }
   // Tiles already painted in an earlier entry of the same number are highlighted again.
-  // The numbers are read from the board's list (kept since the build), so only the wanted
-  // tiles are read.
+  // Each wanted tile shows its label and fades as SetAsTargetColor would make it, all in
+  // one fade. The numbers are read from the board's list (kept since the build), so only
+  // the wanted tiles are read.
+  HighlightFade* fade = nullptr;
+  for (HighlightFade& f : fades_)
+    if (!f.running) {
+      fade = &f;
+      break;
+    }
+  if (!fade) fade = &fades_.emplace_back();
+  fade->bodies.clear();
+  fade->from.clear();
+  fade->to.clear();
+  auto highlight = [fade](TileData* tile) {
+    tile->ShowTargetLabel();
+    if (!tile->tileRenderer) return;
+    if (fade->bodies.empty()) fade->sharedTo = tile->highlightColor;
+    if (fade->to.empty() && !(tile->highlightColor == fade->sharedTo))
+      fade->to.assign(fade->bodies.size(), fade->sharedTo);  // the tiles differ: one each
+    fade->bodies.push_back(tile->tileRenderer);
+    if (!fade->to.empty()) fade->to.push_back(tile->highlightColor);
+  };
   if (numbers_.size() == tileDatas.size()) {
     for (size_t i = 0; i < tileDatas.size(); ++i)
-      if (numbers_[i] == n && tileDatas[i]) tileDatas[i]->SetAsTargetColor();
+      if (numbers_[i] == n && tileDatas[i]) highlight(tileDatas[i]);
   } else {
     for (TileData* tile : tileDatas)
-      if (tile && tile->colorNumber == n) tile->SetAsTargetColor();
+      if (tile && tile->colorNumber == n) highlight(tile);
   }
+  if (!fade->bodies.empty()) StartHighlightFade(*fade);
   // A number no tile carries still becomes the grid's target.
   if (uiMergeHandler) uiMergeHandler->ScaleDownNDeactivateLikeDislikeNSetNextTargetNumber(n);
   if (SoundManager::instance) SoundManager::instance->ResetComboPitch();
+}
+
+void TileMaker::StartHighlightFade(HighlightFade& fade) {
+  fade.running = true;
+  // The eased progress 0..1 (from 0 to 1 the tween hands its eased time on unchanged);
+  // the fade's place among the tweens is that of the first per-tile fade it stands for.
+  const size_t index = static_cast<size_t>(&fade - fades_.data());
+  tween::Value(
+      0.0f, 1.0f, TileData::kHighlightDuration,
+      [this, index](float e) { ApplyHighlightFade(fades_[index], e); }, gameObject())
+      .OnComplete([this, index] { fades_[index].running = false; });
+}
+
+void TileMaker::ApplyHighlightFade(HighlightFade& fade, float e) {
+  const size_t n = fade.bodies.size();
+  if (fade.from.size() != n) {  // the first step: a colour tween reads its start here
+    fade.from.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      fade.from[i] = fade.bodies[i]->material.GetColor(Material::kColor);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Color from = fade.from[i];
+    const Color to = fade.to.empty() ? fade.sharedTo : fade.to[i];
+    // A fade to the colour it starts from writes only its ends, as a colour tween does.
+    const bool hold = std::memcmp(&from, &to, sizeof from) == 0;
+    if (hold && e != 0.0f && e != 1.0f) continue;
+    const float k = 1.0f - e;
+    fade.bodies[i]->material.SetColor(
+        Material::kColor, Color{from.r * k + to.r * e, from.g * k + to.g * e, from.b * k + to.b * e,
+                                from.a * k + to.a * e});
+  }
+}
+
+void TileMaker::ShowLabels(bool shown) {
+  labelsShown_ = shown;
+  for (TileData* tile : tileDatas)
+    if (tile) tile->ShowLabel(shown);
 }
 
 void TileMaker::NextColorActivator() {

@@ -59,7 +59,7 @@ Camera* BoardCamera::TheCamera() const {
 }
 
 bool BoardCamera::BoardArea(Rect& area, float& topY, size_t& tiles) const {
-  const TileMaker* board = TileMaker::instance;
+  TileMaker* board = TileMaker::instance;
   tiles = 0;
   if (!board) return false;
   const bool atRest = board->TilesAtRest();
@@ -238,15 +238,14 @@ void BoardCamera::FrameLevelEnd(float seconds) {
 
 void BoardCamera::UpdateLabels(bool force) {
   const bool shown = tilePixels() >= labelMinPixels;
-  const TileMaker* board = TileMaker::instance;
+  TileMaker* board = TileMaker::instance;
   const size_t tiles = board ? board->tileDatas.size() : 0;
   if (!force && labelsApplied_ && shown == labelsShown_ && tiles == labelTiles_) return;
   labelsShown_ = shown;
   labelsApplied_ = true;
   labelTiles_ = tiles;
   if (!board) return;
-  for (TileData* tile : board->tileDatas)
-    if (tile && tile->colorNumberText) tile->colorNumberText->SetEnabled(shown);
+  board->ShowLabels(shown);
 }
 
 bool BoardCamera::PressBlocked(Vec2 point) const {

@@ -72,6 +72,10 @@ class Component {
   virtual void Update() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Makes what this component keeps among its object's children, for an object whose
+  // children are made on demand (GameObject::SetChildrenOnDemand); called once, when
+  // something first looks into them.
+  virtual void OnMakeChildren() {}
 
   // A copy of this component with all its fields (references still pointing at the
   // originals; the engine fixes them through VisitFields).

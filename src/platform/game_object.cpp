@@ -33,6 +33,12 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool hasUpdate) {
   }
 }
 
+void GameObject::MakeChildren() {
+  if (!childrenOnDemand_ || destroyed_) return;
+  childrenOnDemand_ = false;  // first: a maker that looks into its own object does not recurse
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnMakeChildren();
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

@@ -50,6 +50,17 @@ class GameObject {
   void SetActive(bool active);
   bool destroyed() const { return destroyed_; }
 
+  // Children made on demand: while the mark is set the object's children are not made yet.
+  // The first look into them (a path lookup through the object, Transform::Find from it,
+  // a dump of it) calls MakeChildren, which clears the mark and lets each component make
+  // what it owns (Component::OnMakeChildren), so a board of many alike objects holds only
+  // the children something has asked for. The renderer, the UI walk, activation and
+  // destruction see only the children already made. Copies keep the mark.
+  void SetChildrenOnDemand(bool onDemand) { childrenOnDemand_ = onDemand; }
+  bool childrenOnDemand() const { return childrenOnDemand_; }
+  // Makes the children now if they are still to be made; nothing otherwise.
+  void MakeChildren();
+
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
@@ -93,6 +104,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  bool childrenOnDemand_ = false;  // see SetChildrenOnDemand
   Scene* scene_;
   Transform transform_;
   ComponentList components_;  // owned: deleted with the object

@@ -15,6 +15,12 @@ void* CloneMap::Map(const void* original) const {
   return const_cast<void*>(original);
 }
 
+void* CloneMap::Find(const void* original) const {
+  for (const Pair& p : pairs_)
+    if (p.original == original) return p.copy;
+  return nullptr;
+}
+
 namespace {
 
 // Visits every field and does nothing with it.
@@ -55,6 +61,50 @@ class RemapVisitor final : public IgnoreValues {
  private:
   const CloneMap& map_;
 };
+
+// Lists every reference a component holds, in the order it visits them (list entries
+// one by one).
+class CollectReferences final : public IgnoreValues {
+ public:
+  std::vector<const void*> refs;
+  void Ref(const char*, GameObject*& p) override { refs.push_back(p); }
+  void Ref(const char*, Transform*& p) override { refs.push_back(p); }
+  void RefComponent(const char*, Component*& p) override { refs.push_back(p); }
+};
+
+// Visits a component's references in the order CollectReferences listed those of the
+// component it was copied from, and points each null one at the copy of its counterpart
+// when the map holds one.
+class CompleteReferences final : public IgnoreValues {
+ public:
+  CompleteReferences(const std::vector<const void*>& from, const CloneMap& m)
+      : from_(from), map_(m) {}
+  void Ref(const char*, GameObject*& p) override { Fill(reinterpret_cast<void*&>(p)); }
+  void Ref(const char*, Transform*& p) override { Fill(reinterpret_cast<void*&>(p)); }
+  void RefComponent(const char*, Component*& p) override { Fill(reinterpret_cast<void*&>(p)); }
+
+ private:
+  void Fill(void*& p) {
+    const void* original = next_ < from_.size() ? from_[next_] : nullptr;
+    ++next_;
+    if (!p && original) p = map_.Find(original);
+  }
+  const std::vector<const void*>& from_;
+  const CloneMap& map_;
+  size_t next_ = 0;
+};
+
+// Adds every object, transform and component below `o` to the map with no copy, so that
+// references into them become null in a copy of `o` alone.
+void MapChildrenToNull(const GameObject& o, CloneMap& map) {
+  for (const Transform* child : o.transform()->children()) {
+    const GameObject* c = child->gameObject();
+    map.Add(c, nullptr);
+    map.Add(child, nullptr);
+    for (const Component* comp : c->components()) map.Add(comp, nullptr);
+    MapChildrenToNull(*c, map);
+  }
+}
 
 #ifndef NDEBUG
 // Notes whether a component lists any reference (the check of VisitsReferences).
@@ -140,11 +190,12 @@ size_t Scene::ObjectsInTree(const GameObject& original) {
 }
 
 GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, CloneMap& map,
-                            std::vector<GameObject*>& made) {
+                            std::vector<GameObject*>& made, bool withChildren) {
   GameObject* copy = LinkQuietly(new GameObject(this, original.name), parent);
   copy->tag = original.tag;
   copy->layer = original.layer;
   copy->activeSelf_ = original.activeSelf_;
+  copy->childrenOnDemand_ = original.childrenOnDemand_;
   copy->activeInHierarchy_ =
       original.activeSelf_ && (parent ? parent->gameObject()->activeInHierarchy() : true);
   Transform* t = copy->transform();
@@ -165,7 +216,8 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent, Clone
     map.Add(c, raw);
   }
   made.push_back(copy);
-  for (const Transform* child : ot->children()) CopyTree(*child->gameObject(), t, map, made);
+  if (withChildren)
+    for (const Transform* child : ot->children()) CopyTree(*child->gameObject(), t, map, made);
   return copy;
 }
 
@@ -186,15 +238,7 @@ void Scene::Wake(const std::vector<GameObject*>& made) {
     }
 }
 
-GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
-  thread_local CloneMap map;
-  thread_local std::vector<GameObject*> made;
-  map.Clear();
-  made.clear();
-  GameObject* copy = CopyTree(original, parent, map, made);
-  // One change of the structure for the whole copied tree (no code runs while it is
-  // built, so nobody could see the parts).
-  Transform::NoteStructureChange();
+void Scene::FixReferences(const std::vector<GameObject*>& made, const CloneMap& map) {
   RemapVisitor remap(map);
   for (GameObject* o : made)
     for (Component* c : o->components_) {
@@ -208,11 +252,66 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
       assert(!probe.seen && "a kind that says it visits no reference lists one");
 #endif
     }
+}
+
+void Scene::WakeCopies(std::vector<GameObject*>& made) {
+  // Awake may make copies of its own (which reuse the shared list): wake a list of our own.
   std::vector<GameObject*> wake;
   wake.swap(made);
   Wake(wake);
   wake.swap(made);
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+  thread_local CloneMap map;
+  thread_local std::vector<GameObject*> made;
+  map.Clear();
+  made.clear();
+  GameObject* copy = CopyTree(original, parent, map, made);
+  // One change of the structure for the whole copied tree (no code runs while it is
+  // built, so nobody could see the parts).
+  Transform::NoteStructureChange();
+  FixReferences(made, map);
+  WakeCopies(made);
   return copy;
+}
+
+GameObject* Scene::InstantiateAlone(const GameObject& original, Transform* parent) {
+  thread_local CloneMap map;
+  thread_local std::vector<GameObject*> made;
+  map.Clear();
+  made.clear();
+  MapChildrenToNull(original, map);
+  GameObject* copy = CopyTree(original, parent, map, made, false);
+  Transform::NoteStructureChange();
+  FixReferences(made, map);
+  WakeCopies(made);
+  return copy;
+}
+
+void Scene::CopyChildren(const GameObject& source, GameObject& target) {
+  thread_local CloneMap map;
+  thread_local std::vector<GameObject*> made;
+  thread_local CollectReferences collect;
+  map.Clear();
+  made.clear();
+  for (const Transform* child : source.transform()->children())
+    CopyTree(*child->gameObject(), target.transform(), map, made);
+  if (made.empty()) return;
+  Transform::NoteStructureChange();
+  FixReferences(made, map);
+  // The references the copy alone could not have: those of target's own components.
+  const size_t n = std::min(source.components_.size(), target.components_.size());
+  for (size_t i = 0; i < n; ++i) {
+    Component* from = source.components_[i];
+    Component* to = target.components_[i];
+    if (from->TypeKey() != to->TypeKey() || !from->VisitsReferences()) continue;
+    collect.refs.clear();
+    from->VisitFields(collect);  // reads only
+    CompleteReferences complete(collect.refs, map);
+    to->VisitFields(complete);
+  }
+  WakeCopies(made);
 }
 
 GameObject* Scene::Instantiate(const GameObject& original, Vec3 worldPosition, Quat worldRotation,

@@ -22,6 +22,8 @@ class CloneMap {
  public:
   // The copy of `original` if it lies in the copied tree, else `original` itself.
   void* Map(const void* original) const;
+  // The copy of `original`, or null when it is not in the map.
+  void* Find(const void* original) const;
   void Add(const void* original, void* copy) { pairs_.push_back({original, copy}); }
   void Clear() { pairs_.clear(); }
 
@@ -60,6 +62,18 @@ class Scene {
   void ReserveObjects(size_t more) { objects_.reserve(objects_.size() + more); }
   // The objects of `original`'s tree: what one copy adds to the scene.
   static size_t ObjectsInTree(const GameObject& original);
+  // A copy of the object alone, without its children: its components' references into
+  // the original's children are null in the copy (other references as in Instantiate).
+  // CopyChildren(original, copy) makes them later (an object whose children are made on
+  // demand, GameObject::SetChildrenOnDemand). A copy of an object without children is a
+  // copy like Instantiate's.
+  GameObject* InstantiateAlone(const GameObject& original, Transform* parent);
+  // Copies every child of `source` (with its subtree) under `target`, after target's own
+  // children, and completes target as a whole copy of source would be: a reference of
+  // target's components that is null where the same reference of source's components
+  // names something in the copied children now names its copy. `target` is a copy of
+  // `source` made by InstantiateAlone (the same kinds of components, in the same order).
+  void CopyChildren(const GameObject& source, GameObject& target);
   // Marks the object and its subtree destroyed (OnDisable/OnDestroy run, routines stop at
   // once); the memory is freed at the end of the frame, so pointers stay readable until then.
   void Destroy(GameObject* object);
@@ -105,7 +119,10 @@ class Scene {
 
  private:
   GameObject* CopyTree(const GameObject& original, Transform* parent, CloneMap& map,
-                       std::vector<GameObject*>& made);
+                       std::vector<GameObject*>& made, bool withChildren = true);
+  // Points the references of the copies in `made` into the copied tree (Instantiate's pass).
+  void FixReferences(const std::vector<GameObject*>& made, const CloneMap& map);
+  void WakeCopies(std::vector<GameObject*>& made);
   void Wake(const std::vector<GameObject*>& made);
   void DestroyRecursive(GameObject* o);
 

@@ -147,6 +147,7 @@ Transform* Transform::Find(const char* path) const {
     size_t slash = rest.find('/');
     std::string_view part = rest.substr(0, slash);
     const Transform* found = nullptr;
+    t->gameObject_->MakeChildren();  // a look into children made on demand makes them
     for (Transform* c : t->children_)
       if (c->gameObject()->name == part) {
         found = c;

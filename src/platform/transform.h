@@ -75,7 +75,9 @@ class Transform {
   // stays valid while the count is unchanged.
   static uint64_t StructureVersion() { return structureVersion_.load(std::memory_order_relaxed); }
   static void NoteStructureChange() { structureVersion_.fetch_add(1, std::memory_order_relaxed); }
-  // Child found by name path relative to this transform ("holder/label"), or null.
+  // Child found by name path relative to this transform ("holder/label"), or null. Each
+  // object it looks into makes its children first if they are made on demand
+  // (GameObject::SetChildrenOnDemand).
   Transform* Find(const char* path) const;
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 

@@ -28,12 +28,12 @@ TEST(Tile, SetColorNumberWritesTheLabelAndBothColoursButNotTheBodyOrTheLabelsVis
   BoardHarness h;
   TileMaker* m = StartTwoTiles(h);
   TileData* tile = m->tileDatas[0];
-  GameObject* label = tile->colorNumberText->gameObject();
+  GameObject* label = tile->Label()->gameObject();
   label->SetActive(false);
   const Color body = tile->tileRenderer->material.color();
   tile->SetColorNumber(7, kGreen);
   EXPECT_EQ(tile->colorNumber, 7);
-  EXPECT_EQ(tile->colorNumberText->text, "7");
+  EXPECT_EQ(tile->Label()->text, "7");
   EXPECT_TRUE(tile->targetColor == kGreen);
   EXPECT_TRUE(tile->colorInPainting == kGreen);
   EXPECT_TRUE(tile->tileRenderer->material.color() == body);
@@ -44,7 +44,7 @@ TEST(Tile, AWantedTileShowsItsLabelAndFadesToTheHighlightColourInHalfASecond) {
   BoardHarness h;
   TileMaker* m = StartTwoTiles(h);
   TileData* tile = m->tileDatas[0];  // red: not wanted at start
-  GameObject* label = tile->colorNumberText->gameObject();
+  GameObject* label = tile->Label()->gameObject();
   label->SetActive(false);
   const Color before = tile->tileRenderer->material.color();
   tile->SetAsTargetColor();

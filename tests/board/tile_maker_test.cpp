@@ -171,7 +171,7 @@ TEST(BoardNumbers, KColoursGetKDistinctNumbersFrom1To19AndThePaletteFollowsThem)
         EXPECT_EQ(t->colorNumber, numbers[i]);
         EXPECT_TRUE(t->colorInPainting == m->colorsInPainting[i]);
         EXPECT_TRUE(t->targetColor == m->colorsInPainting[i]);
-        EXPECT_EQ(t->colorNumberText->text, std::to_string(numbers[i]));
+        EXPECT_EQ(t->Label()->text, std::to_string(numbers[i]));
       }
     }
   }

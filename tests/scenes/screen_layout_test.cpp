@@ -354,8 +354,7 @@ TEST(TileNumbers, ANumberIsHiddenWhileItsTileIsTooSmallAndShownOnceZoomedIn) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->tilePixels() >= view->labelMinPixels, c.shown) << view->tilePixels();
     size_t shown = 0;
-    for (const TileData* t : TileMaker::instance->tileDatas)
-      shown += t->colorNumberText->enabled() ? 1 : 0;
+    for (TileData* t : TileMaker::instance->tileDatas) shown += t->Label()->enabled() ? 1 : 0;
     EXPECT_EQ(shown, c.shown ? TileMaker::instance->tileDatas.size() : 0u);
   }
 }
@@ -377,10 +376,10 @@ TEST(TileNumbers, EveryShownNumberContrastsWithItsTile) {
   Play play(Vec2(1080, 1920), SmallestAndLargestLevel()[1]);
   play.Run("seconds 1.5");  // the wanted tiles have faded to their highlight
   size_t checked = 0;
-  for (const TileData* t : TileMaker::instance->tileDatas) {
-    if (!t->colorNumberText->enabled() || t->isPainted) continue;
+  for (TileData* t : TileMaker::instance->tileDatas) {
+    if (!t->Label()->enabled() || t->isPainted) continue;
     const Color tile = t->tileRenderer->material.GetColor(Material::kColor);
-    EXPECT_GE(Contrast(t->colorNumberText->color, tile), 4.5f) << t->gameObject()->name;
+    EXPECT_GE(Contrast(t->Label()->color, tile), 4.5f) << t->gameObject()->name;
     ++checked;
   }
   EXPECT_EQ(checked, TileMaker::instance->tileDatas.size());
@@ -396,9 +395,9 @@ TEST(TileNumbers, EveryNumberIsNarrowerThanItsTile) {
   std::string error;
   ASSERT_TRUE(font.LoadFile(path, error)) << error;
   Play play(Vec2(1080, 1920), 0);
-  const TileData* tile = TileMaker::instance->tileDatas.front();
+  TileData* tile = TileMaker::instance->tileDatas.front();
   const float tileWidth = tile->transform()->lossyScale().x;
-  const Text* label = tile->colorNumberText;
+  const Text* label = tile->Label();
   const float lineHeight = label->characterSize * label->transform()->lossyScale().y;
   TextBlock block;
   for (int n = 1; n <= TileMaker::kMaxColors; ++n) {
