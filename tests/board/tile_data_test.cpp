@@ -2,6 +2,9 @@
 // after painting), and the completion hop.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "board_fixture.h"
 #include "platform/game_object.h"
 
@@ -55,6 +58,40 @@ TEST(Tile, AWantedTileShowsItsLabelAndFadesToTheHighlightColourInHalfASecond) {
   EXPECT_FALSE(midway == tile->highlightColor);
   h.StepSeconds(0.3);
   EXPECT_TRUE(tile->tileRenderer->material.color() == tile->highlightColor);
+}
+
+TEST(Tile, TheBoardsOneFadeOfTheWantedTilesWritesWhatEachTilesOwnFadeWouldFrameByFrame) {
+  BoardHarness h;
+  TileMaker* m = StartTwoTiles(h);  // the board's start-up highlights the blue tile
+  TileData* wanted = m->tileDatas[1];
+  TileData* own = m->tileDatas[0];  // red, faded by its own tween from the same frame on
+  ASSERT_TRUE(own->tileRenderer->material.color() == wanted->tileRenderer->material.color());
+  own->SetAsTargetColor();
+  for (int frame = 0; frame < 40; ++frame) {
+    h.engine.Step(1.0f / 60.0f);
+    const Color a = wanted->tileRenderer->material.color();
+    const Color b = own->tileRenderer->material.color();
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << frame;
+  }
+  EXPECT_TRUE(wanted->tileRenderer->material.color() == wanted->highlightColor);
+}
+
+TEST(Tile, ALabelMadeOnDemandCarriesTheNumberAndShowsAsTheBoardShowsNumbers) {
+  BoardHarness h;
+  TileMaker* m = StartTwoTiles(h);
+  TileData* tile = m->tileDatas[0];
+  EXPECT_EQ(tile->colorNumberText, nullptr);  // nothing has needed it yet
+  m->ShowLabels(false);
+  EXPECT_EQ(tile->colorNumberText, nullptr);  // a hidden number is not made for that
+  Text* label = tile->Label();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, std::to_string(tile->colorNumber));
+  EXPECT_FALSE(label->enabled());
+  EXPECT_EQ(tile->gameObject()->transform()->Find("LabelHolder/LabelPivot/Label"),
+            label->transform());
+  m->ShowLabels(true);
+  EXPECT_TRUE(label->enabled());
+  EXPECT_NE(m->tileDatas[1]->colorNumberText, nullptr);  // shown numbers are made
 }
 
 TEST(Tile, PaintingShowsTheColourAtOnceHopsForAQuarterSecondAndDropsTheLabelAfter125s) {

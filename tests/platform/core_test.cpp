@@ -52,6 +52,19 @@ class Linked : public ComponentOf<Linked> {
   }
 };
 
+// Makes its object's children as copies of those of `source` (children made on demand).
+class CopiesChildrenOf : public ComponentOf<CopiesChildrenOf> {
+ public:
+  static constexpr const char* kTypeName = "CopiesChildrenOf";
+  const GameObject* source = nullptr;
+  int made = 0;
+  void OnMakeChildren() override {
+    ++made;
+    scene()->CopyChildren(*source, *gameObject());
+  }
+  bool VisitsReferences() const override { return false; }
+};
+
 // Runs routines written in the tests.
 class Host : public ComponentOf<Host> {
  public:
@@ -295,6 +308,55 @@ TEST_F(Copies, ReferencesInsideTheCopiedTreePointIntoTheCopyAndOutsideOnesStay) 
   EXPECT_EQ(l->labels[2], copiedLabel);
   EXPECT_EQ(tmpl->GetComponent<Linked>()->labels[2], tmpl->GetComponent<Linked>()->label);
   EXPECT_EQ(parent->transform()->childCount(), 1);
+}
+
+TEST_F(Copies, ACopyMadeAloneMakesItsChildrenAtTheFirstLookWithTheReferencesOfAWholeCopy) {
+  Scene& s = Load([](Scene& sc) {
+    GameObject* outside = sc.CreateObject("outside");
+    GameObject* tmpl = sc.CreateObject("tile");
+    MeshRenderer* r = tmpl->AddComponent<MeshRenderer>();
+    Text* label =
+        sc.CreateObject("label", sc.CreateObject("holder", tmpl->transform())->transform())
+            ->AddComponent<Text>();
+    label->text = "7";
+    Linked* l = tmpl->AddComponent<Linked>();
+    l->label = label;
+    l->outside = outside;
+    l->renderers = {r};
+    l->labels = {label, nullptr, label};
+    tmpl->AddComponent<CopiesChildrenOf>()->source = tmpl;
+  });
+  GameObject* tmpl = s.Find("tile");
+  GameObject* parent = s.CreateObject("tiles");
+  GameObject* copy = s.InstantiateAlone(*tmpl, parent->transform());
+  copy->SetChildrenOnDemand(true);
+  const Linked* l = copy->GetComponent<Linked>();
+  const CopiesChildrenOf* maker = copy->GetComponent<CopiesChildrenOf>();
+  // Alone: no child, references into the template's children null, the others as copied.
+  EXPECT_EQ(copy->transform()->childCount(), 0);
+  EXPECT_EQ(l->label, nullptr);
+  EXPECT_EQ(l->outside, s.Find("outside"));
+  ASSERT_EQ(l->renderers.size(), 1u);
+  EXPECT_EQ(l->renderers[0], copy->GetComponent<MeshRenderer>());
+  ASSERT_EQ(l->labels.size(), 3u);
+  EXPECT_EQ(l->labels[0], nullptr);
+  EXPECT_EQ(maker->made, 0);
+
+  // A path lookup through the copy makes its children, once, as a whole copy has them.
+  GameObject* found = s.Find("tiles/tile/holder/label");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(maker->made, 1);
+  EXPECT_FALSE(copy->childrenOnDemand());
+  const Text* copied = found->GetComponent<Text>();
+  EXPECT_NE(copied, tmpl->GetComponent<Linked>()->label);
+  EXPECT_EQ(copied->text, "7");
+  EXPECT_EQ(l->label, copied);
+  EXPECT_EQ(l->labels[0], copied);
+  EXPECT_EQ(l->labels[1], nullptr);
+  EXPECT_EQ(l->labels[2], copied);
+  copy->MakeChildren();
+  EXPECT_EQ(maker->made, 1);
+  EXPECT_EQ(copy->transform()->childCount(), 1);
 }
 
 TEST_F(Copies, GetComponentFindsAKindByItselfAndByItsBase) {
