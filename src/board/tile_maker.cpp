@@ -281,7 +281,12 @@ void TileMaker::Start() {
   if (uiMergeHandler && uiMergeHandler->buyButtonsParent)
     uiMergeHandler->buyButtonsParent->SetActive(true);
 
-  // 17. The first wanted colour.
+  // 17. The first wanted colour. The fade's lists have room for the whole board from
+  // now on (room that is never written costs no memory), so a later highlight, in a
+  // frame of play, allocates nothing.
+  if (fades_.empty()) fades_.emplace_back();
+  fades_.front().bodies.reserve(tileDatas.size());
+  fades_.front().from.reserve(tileDatas.size());
   HighlightNextNeededColor();
 
   // 18. The tutorial: every control closed now, step 0 a second later, once nothing
