@@ -221,9 +221,18 @@ class TileMaker : public ComponentOf<TileMaker> {
     void TakeGrowing(float& radius, float step, std::vector<uint32_t>& batch);
     // One scan of the completion wave: the tiles inside `radius`, possibly none.
     void TakeWithin(float radius, std::vector<uint32_t>& batch);
+    // The first scan of a wave over `distances` before it is ordered, read from the list
+    // itself in two passes: the same batch and radius as TakeGrowing after Reset. Sets
+    // `scanned` to the radius of the scan that took the batch: after Reset, TakeWithin at
+    // that radius takes the same tiles again (to drop them). False, and nothing done, when a
+    // distance is negative, infinite or not a number (then Reset first).
+    static bool FirstScan(const std::vector<float>& distances, float& radius, float step,
+                          std::vector<uint32_t>& batch, float& scanned);
 
    private:
     struct Entry {
+      Entry() {}  // left unset: Reset writes every entry once, over room it does not clear
+      Entry(float d, uint32_t i) : distance(d), index(i) {}
       float distance;
       uint32_t index;
     };

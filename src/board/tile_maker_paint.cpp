@@ -128,7 +128,7 @@ void TileMaker::RingWave::Reset(const std::vector<float>& distances) {
   // Placed from the back, so each bucket keeps list order.
   entries_.resize(n);
   for (size_t i = n; i-- > 0;)
-    entries_[--bucketEnd_[bucketOf(distances[i])]] = Entry{distances[i], static_cast<uint32_t>(i)};
+    entries_[--bucketEnd_[bucketOf(distances[i])]] = Entry(distances[i], static_cast<uint32_t>(i));
   // bucketEnd_[b] is now where bucket b starts: shift to ends.
   for (size_t b = 0; b + 1 < buckets; ++b) bucketEnd_[b] = bucketEnd_[b + 1];
   bucketEnd_[buckets - 1] = static_cast<uint32_t>(n);
@@ -178,6 +178,35 @@ void TileMaker::RingWave::TakeGrowing(float& radius, float step, std::vector<uin
     radius = grown;
     if (batch.size() > first || stuck) return;
   }
+}
+
+bool TileMaker::RingWave::FirstScan(const std::vector<float>& distances, float& radius, float step,
+                                    std::vector<uint32_t>& batch, float& scanned) {
+  // With every distance finite and at least 0 the ordered list is by distance, so a scan
+  // at radius r takes exactly the distances below r, in list order.
+  float nearest = std::numeric_limits<float>::infinity();
+  for (float d : distances) {
+    if (!(d >= 0.0f && d <= std::numeric_limits<float>::max())) return false;
+    nearest = std::min(nearest, d);
+  }
+  if (distances.empty()) {
+    scanned = radius;
+    return true;
+  }
+  // TakeGrowing's radius steps, each scan taking something once the nearest is inside.
+  bool took = false;
+  for (;;) {
+    scanned = radius;
+    took = nearest < radius;
+    const float grown = radius + step;
+    const bool stuck = !(grown > radius);
+    radius = grown;
+    if (took || stuck) break;
+  }
+  if (!took) return true;
+  for (size_t i = 0; i < distances.size(); ++i)
+    if (distances[i] < scanned) batch.push_back(static_cast<uint32_t>(i));
+  return true;
 }
 
 // ---- painting one colour -------------------------------------------------------------------
@@ -349,16 +378,23 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
   }
 
   // The region is never empty here. Its distances were measured in the frame of the equip;
-  // the wave is ordered in its own first frame, so neither frame carries both costs.
+  // the first batch is read from the list in the next frame, and the wave is ordered after
+  // it, in the frame between the first two batches (the painting's lightest), so none of
+  // the three frames carries two of these costs.
   bool ordered = false;
+  bool firstScanned = false;
+  float firstRadius = 0.0f;  // the radius of the scan that took the first batch
   while (!ordered || !wave.empty()) {
     co_await NextFrame();
-    if (!ordered) {
+    batch.clear();
+    const float step = kWaveSpeed * engine().time().deltaTime;
+    if (!ordered && !firstScanned)
+      firstScanned = RingWave::FirstScan(distances, waveRadius, step, batch, firstRadius);
+    if (!ordered && !firstScanned) {
       wave.Reset(distances);
       ordered = true;
     }
-    batch.clear();
-    wave.TakeGrowing(waveRadius, kWaveSpeed * engine().time().deltaTime, batch);
+    if (ordered) wave.TakeGrowing(waveRadius, step, batch);
     for (uint32_t index : batch) {
       const uint32_t board = sameColoredTiles[index];
       TileData* tile = tileDatas[board];
@@ -374,6 +410,12 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
     }
     releaseFinished();
     co_await Milliseconds(kBatchPauseMilliseconds);
+    if (!ordered) {
+      wave.Reset(distances);
+      batch.clear();
+      wave.TakeWithin(firstRadius, batch);  // the first batch, taken already
+      ordered = true;
+    }
   }
   co_await WhenAll(coloringTasks);
   releaseFinished();

@@ -774,7 +774,11 @@ bool Tweens::IdleHold(const Hot& h, double now) {
   if (!(left > kTimeEpsilon)) return false;
   float u = std::max(0.0f, 1.0f - static_cast<float>(left) * h.invDuration);
   if (h.tag.flags & kBackward) u = 1.0f - u;
-  const float e = GetEaseFunction(static_cast<Ease>(h.tag.ease))(u);
+  // The usual eases without the call through the table (the same functions).
+  const float e = h.tag.ease == static_cast<uint8_t>(Ease::OutQuad) ? curves::OutQuad(u)
+                  : h.tag.ease == static_cast<uint8_t>(Ease::Linear)
+                      ? u
+                      : GetEaseFunction(static_cast<Ease>(h.tag.ease))(u);
   return e != 1.0f && e != 0.0f;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -50,12 +51,29 @@ Batches PlainScan(const std::vector<float>& distances, const std::vector<float>&
   return batches;
 }
 
-Batches FastScan(const std::vector<float>& distances, const std::vector<float>& frameTimes) {
+// The sorted wave; with `firstFromList`, as the painting runs it: the first scan read from
+// the list before the wave is ordered, and those tiles dropped from the ordered wave.
+Batches FastScan(const std::vector<float>& distances, const std::vector<float>& frameTimes,
+                 bool firstFromList = false) {
   TileMaker::RingWave wave;
-  wave.Reset(distances);
   Batches batches;
   float radius = 0.0f;
-  for (size_t frame = 0; !wave.empty(); ++frame) {
+  size_t frame = 0;
+  if (firstFromList) {
+    std::vector<uint32_t> batch;
+    float scanned = 0.0f;
+    EXPECT_TRUE(TileMaker::RingWave::FirstScan(
+        distances, radius, TileMaker::kWaveSpeed * frameTimes[0], batch, scanned));
+    wave.Reset(distances);
+    std::vector<uint32_t> again;
+    wave.TakeWithin(scanned, again);
+    EXPECT_EQ(again, batch);
+    batches.push_back(std::move(batch));
+    frame = 1;
+  } else {
+    wave.Reset(distances);
+  }
+  for (; !wave.empty(); ++frame) {
     std::vector<uint32_t> batch;
     wave.TakeGrowing(radius, TileMaker::kWaveSpeed * frameTimes[frame % frameTimes.size()], batch);
     batches.push_back(std::move(batch));
@@ -109,6 +127,7 @@ TEST(PaintWave, TheSortedWaveGivesExactlyThePlainScansBatchesOnIrregularAndSplit
       SCOPED_TRACE(name);
       Batches plain = PlainScan(distances, times);
       EXPECT_EQ(FastScan(distances, times), plain);
+      EXPECT_EQ(FastScan(distances, times, true), plain);
       EXPECT_GT(plain.size(), 0u);
     }
 }
@@ -132,6 +151,15 @@ TEST(PaintWave, ATileExactlyAtTheWaveRadiusWaitsForTheNextScan) {
   wave.TakeGrowing(radius, 0.5f, batch);
   EXPECT_EQ(batch, (std::vector<uint32_t>{0}));
   EXPECT_FLOAT_EQ(radius, 1.5f);  // grown once more after the scan that found a tile
+
+  // The same first scan read from the list before the wave is ordered.
+  radius = 0.0f;
+  batch.clear();
+  float scanned = 0.0f;
+  ASSERT_TRUE(TileMaker::RingWave::FirstScan({0.5f, 1.0f}, radius, 0.5f, batch, scanned));
+  EXPECT_EQ(batch, (std::vector<uint32_t>{0}));
+  EXPECT_FLOAT_EQ(radius, 1.5f);
+  EXPECT_FLOAT_EQ(scanned, 1.0f);
 }
 
 TEST(PaintWave, FarApartPartsAreCrossedWithinOneScanAndAStuckRadiusGivesUpTheFrame) {
@@ -155,6 +183,20 @@ TEST(PaintWave, FarApartPartsAreCrossedWithinOneScanAndAStuckRadiusGivesUpTheFra
   wave.TakeGrowing(radius, 0.0f, batch);  // a zero frame time cannot reach the tile
   EXPECT_TRUE(batch.empty());
   EXPECT_EQ(wave.remaining(), 1u);
+
+  // The first scan read from the list: the same give-up; a distance that is not a finite
+  // one of at least 0 leaves it to the ordered wave.
+  radius = 0.0f;
+  float scanned = -1.0f;
+  EXPECT_TRUE(TileMaker::RingWave::FirstScan({5.0f}, radius, 0.0f, batch, scanned));
+  EXPECT_TRUE(batch.empty());
+  EXPECT_EQ(scanned, 0.0f);
+  for (float odd : {-1.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+    radius = 0.0f;
+    EXPECT_FALSE(TileMaker::RingWave::FirstScan({1.0f, odd}, radius, 0.5f, batch, scanned));
+    EXPECT_EQ(radius, 0.0f);
+    EXPECT_TRUE(batch.empty());
+  }
 }
 
 // ---- the painting in a scene ------------------------------------------------------------
