@@ -1,6 +1,7 @@
 // levelart: turns level art text files (content/art/*.txt, format in scenes/level_art.h)
-// into the level's PNGs: <stem>.png (the picture), <stem>_order.png (the colour order,
-// one row) and <stem>_guide.png (the guide picture).
+// into the level's PNGs: <stem>.png (the picture) and <stem>_order.png (the colour order,
+// one row). The guide is the picture enlarged by the art's guide-scale, which the level's
+// entry in levels.json gives as "guideScale" (printed here with the files).
 //
 //   levelart OUTDIR ART.txt...           writes the PNGs into OUTDIR
 //   levelart --check OUTDIR ART.txt...   exits 1 unless the PNGs in OUTDIR match the art
@@ -51,9 +52,7 @@ int main(int argc, char** argv) {
     const struct {
       std::string path;
       const mp::Image* image;
-    } outputs[] = {{stem + ".png", &art.picture},
-                   {stem + "_order.png", &art.order},
-                   {stem + "_guide.png", &art.guide}};
+    } outputs[] = {{stem + ".png", &art.picture}, {stem + "_order.png", &art.order}};
     for (const auto& o : outputs) {
       if (check) {
         mp::ImageResult stored = mp::LoadPng(o.path);
@@ -68,6 +67,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", o.path.c_str());
       }
     }
+    if (!check && art.picture.width() > 0)
+      std::printf("\"guideScale\": %d\n", art.guide.width() / art.picture.width());
   }
   return failures == 0 ? 0 : 1;
 }

@@ -143,8 +143,7 @@ int Import(const Args& args) {
   std::string order;
   for (mp::Color32 c : level.colors) order += (order.empty() ? "" : " ") + Hex(c);
   std::printf("colour order: %s\n", order.c_str());
-  for (const std::string* path :
-       {&result.entry.picture, &result.entry.colorOrder, &result.entry.guidePicture})
+  for (const std::string* path : {&result.entry.picture, &result.entry.colorOrder})
     std::printf("%s\n", mp::JoinPath(dir, *path).c_str());
   return 0;
 }

@@ -77,7 +77,10 @@ bool AppendLevelEntry(const std::string& levelsPath, const LevelEntry& entry, st
   e["colorOrder"] = entry.colorOrder;
   e["cameraFOV"] = entry.cameraFOV;
   e["guideName"] = entry.guideName;
-  e["guidePicture"] = entry.guidePicture;
+  if (entry.guidePicture.empty())
+    e["guideScale"] = entry.guideScale;
+  else
+    e["guidePicture"] = entry.guidePicture;
   doc["levels"].push_back(std::move(e));
   return WriteWhole(levelsPath, doc.dump(2) + "\n", error);
 }
@@ -180,14 +183,13 @@ bool ImportPicture(const std::string& picturePath, const std::string& contentDir
     return false;
 
   const std::string stem = "levels/" + LevelFileStem(options.name);
-  out.entry = LevelEntry{options.name,        stem + ".png", stem + "_order.png",
-                         out.level.cameraFOV, options.name,  stem + "_guide.png"};
+  out.entry =
+      LevelEntry{options.name, stem + ".png",       stem + "_order.png", out.level.cameraFOV,
+                 options.name, /*guidePicture=*/"", out.level.guideScale};
   const struct {
     const std::string& path;
     const Image& image;
-  } files[] = {{out.entry.picture, out.level.picture},
-               {out.entry.colorOrder, out.level.order},
-               {out.entry.guidePicture, out.level.guide}};
+  } files[] = {{out.entry.picture, out.level.picture}, {out.entry.colorOrder, out.level.order}};
   for (const auto& f : files)
     if (PathExists(JoinPath(contentDir, f.path))) {
       error = JoinPath(contentDir, f.path) + ": already exists; pick another --name";

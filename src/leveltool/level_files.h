@@ -24,7 +24,8 @@ struct LevelEntry {
   std::string colorOrder;
   int cameraFOV = 60;
   std::string guideName;
-  std::string guidePicture;
+  std::string guidePicture;  // a guide file of its own, or
+  int guideScale = 0;        // (when guidePicture is empty) the picture enlarged this many times
 };
 
 // Appends `entry` to the "levels" list of `levelsPath` (a missing file starts a new list),
@@ -46,13 +47,13 @@ struct ImportResult {
   ImportedLevel level;
 };
 
-// Reads the PNG at `picturePath`, builds the level (BuildLevel), writes levels/<stem>.png,
-// <stem>_order.png and <stem>_guide.png into `contentDir`, appends the entry to its
-// levels.json and loads the folder again to check that the new level is played. The name
-// defaults to the picture's file name. Refuses a bad name (FindLevelNameProblem) before
-// anything is read, and a name whose files exist already. False with `error` naming the
-// file and the problem; a failed import leaves no file behind (what it wrote is removed and
-// levels.json put back as it was).
+// Reads the PNG at `picturePath`, builds the level (BuildLevel), writes levels/<stem>.png
+// and <stem>_order.png into `contentDir`, appends the entry (its guide: the picture enlarged,
+// "guideScale") to its levels.json and loads the folder again to check that the new level is
+// played. The name defaults to the picture's file name. Refuses a bad name (FindLevelNameProblem)
+// before anything is read, and a name whose files exist already. False with `error` naming the file
+// and the problem; a failed import leaves no file behind (what it wrote is removed and levels.json
+// put back as it was).
 bool ImportPicture(const std::string& picturePath, const std::string& contentDir,
                    ImportOptions options, ImportResult& out, std::string& error);
 

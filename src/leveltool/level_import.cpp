@@ -317,13 +317,8 @@ bool BuildLevel(const Image& source, const std::string& sourceName, const Import
   out.order = Image(static_cast<int>(out.colors.size()), 1, out.colors);
   out.cameraFOV = FieldOfViewToFit(out.picture.width(), out.picture.height());
 
-  const int scale = GuideScale(out.picture.width(), out.picture.height());
-  const int gw = out.picture.width() * scale, gh = out.picture.height() * scale;
-  std::vector<Color32> guide(static_cast<size_t>(gw) * gh);
-  for (int y = 0; y < gh; ++y)
-    for (int x = 0; x < gw; ++x)
-      guide[static_cast<size_t>(y) * gw + x] = out.picture.GetPixel32(x / scale, y / scale);
-  out.guide = Image(gw, gh, std::move(guide));
+  out.guideScale = GuideScale(out.picture.width(), out.picture.height());
+  out.guide = Enlarged(out.picture, out.guideScale);
   return true;
 }
 

@@ -48,9 +48,11 @@ struct ImportOptions {
 
 // What a level is made of, before it is written.
 struct ImportedLevel {
-  Image picture;  // one pixel per tile, background in SpaceColor, y = 0 the bottom row
-  Image order;    // one row: the picture's colours in the order they are asked for
-  Image guide;    // the picture scaled up by a whole factor (nearest neighbour)
+  Image picture;       // one pixel per tile, background in SpaceColor, y = 0 the bottom row
+  Image order;         // one row: the picture's colours in the order they are asked for
+  Image guide;         // the picture scaled up by a whole factor (nearest neighbour), as the
+                       // game shows it
+  int guideScale = 1;  // that factor (levels.json "guideScale")
   int cameraFOV = 60;
   std::vector<Color32> colors;  // the picture's colours, in the colour order
   int sourceColors = 0;         // distinct colours of the picture's tiles before reduction

@@ -162,6 +162,16 @@ void Image::SetPixel32(int x, int y, Color32 c) {
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
 }
 
+Image Enlarged(const Image& image, int scale) {
+  scale = scale < 1 ? 1 : scale;
+  const int w = image.width() * scale, h = image.height() * scale;
+  std::vector<Color32> pixels;
+  pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(image.GetPixel32(x / scale, y / scale));
+  return Image(w, h, std::move(pixels));
+}
+
 ImageResult DecodePng(std::span<const uint8_t> bytes, const std::string& name,
                       const PngLimits& limits) {
   ImageResult result;

@@ -58,6 +58,9 @@ struct PngLimits {
   const char* role = "";
 };
 
+// The picture with each pixel drawn as a `scale` x `scale` block (scale >= 1).
+Image Enlarged(const Image& image, int scale);
+
 // Reads a regular file only (platform/file.h ReadRegularFile): a folder, FIFO or device is
 // refused without blocking.
 ImageResult LoadPng(const std::string& path, const PngLimits& limits = {});

@@ -178,9 +178,26 @@ bool LoadLevel(const std::string& dir, const Json& entry, LevelData& level, int6
   };
   std::string picture, order, guide;
   if (!text("elementName", level.elementName, false) || !text("picture", picture, true) ||
-      !text("colorOrder", order, true) || !text("guideName", level.guideName, false) ||
-      !text("guidePicture", guide, true))
+      !text("colorOrder", order, true) || !text("guideName", level.guideName, false))
     return false;
+  // The guide is a picture of its own, or the level's picture enlarged.
+  int guideScale = 0;
+  if (entry.contains("guideScale")) {
+    if (entry.contains("guidePicture")) {
+      problem = "\"guidePicture\" and \"guideScale\" both given; a guide is one or the other";
+      return false;
+    }
+    const Json& scale = entry["guideScale"];
+    if (!scale.is_number_integer() || scale.get<int64_t>() < 1 ||
+        scale.get<int64_t>() > ContentLimits::kMaxGuideScale) {
+      problem = "\"guideScale\" must be a whole number from 1 to " +
+                std::to_string(ContentLimits::kMaxGuideScale);
+      return false;
+    }
+    guideScale = static_cast<int>(scale.get<int64_t>());
+  } else if (!text("guidePicture", guide, true)) {
+    return false;
+  }
   if (!entry.contains("cameraFOV") || !entry["cameraFOV"].is_number_integer() ||
       entry["cameraFOV"].get<int64_t>() < 1 || entry["cameraFOV"].get<int64_t>() > 179) {
     problem = "\"cameraFOV\" must be a whole number of degrees from 1 to 179";
@@ -203,12 +220,35 @@ bool LoadLevel(const std::string& dir, const Json& entry, LevelData& level, int6
     out = std::make_shared<const Image>(std::move(*r.image));
     return true;
   };
-  std::shared_ptr<const Image> guideImage;
   if (!image(picture, PictureLimits(), level.levelPatterns) ||
-      !image(order, OrderLimits(), level.levelColorOrders) ||
-      !image(guide, GuideLimits(), guideImage))
+      !image(order, OrderLimits(), level.levelColorOrders))
     return false;
-  level.guideSprites = UiSprite{guide, std::move(guideImage)};
+  if (guideScale == 0) {
+    std::shared_ptr<const Image> guideImage;
+    if (!image(guide, GuideLimits(), guideImage)) return false;
+    level.guideSprites = UiSprite{guide, std::move(guideImage)};
+    return true;
+  }
+  const Image& shown = *level.levelPatterns;
+  const int64_t side = int64_t{std::max(shown.width(), shown.height())} * guideScale;
+  if (side > ContentLimits::kMaxGuideSide) {
+    problem = JoinPath(dir, picture) + " enlarged " + std::to_string(guideScale) + " times is " +
+              std::to_string(side) + " pixels across, over the guide's " +
+              std::to_string(ContentLimits::kMaxGuideSide);
+    return false;
+  }
+  pixels += int64_t{shown.width()} * shown.height() * guideScale * guideScale;
+  if (pixels > ContentLimits::kMaxTotalPixels) {
+    problem = JoinPath(dir, picture) + ": the levels' images hold more than " +
+              std::to_string(ContentLimits::kMaxTotalPixels) + " pixels in all";
+    return false;
+  }
+  // Made when the guide panel first shows it; named after the picture it enlarges.
+  level.guideSprites =
+      UiSprite{picture, nullptr,
+               std::make_shared<const LazyPicture>([source = level.levelPatterns, guideScale] {
+                 return std::make_shared<const Image>(Enlarged(*source, guideScale));
+               })};
   return true;
 }
 

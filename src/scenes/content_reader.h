@@ -30,6 +30,7 @@ struct ContentLimits {
   static constexpr int kMaxPictureSide = 256;  // a level's picture: one pixel per tile
   static constexpr int kMaxOrderSide = 256;    // the colour-order image
   static constexpr int kMaxGuideSide = 2048;   // the guide picture
+  static constexpr int kMaxGuideScale = 64;    // a guide made by enlarging the picture
   // Pixels of all the levels' images together (512 MiB decoded); a level that would go past
   // it is left out.
   static constexpr int64_t kMaxTotalPixels = int64_t{1} << 27;

@@ -141,13 +141,13 @@ class ScratchContent {
     fs::create_directories(dir_ / "levels");
     for (const char* f : {"palette.json", "tuning.json", "layout.json"})
       fs::copy_file(kContent + "/" + f, dir_ / f);
-    for (const char* f : {"heart.png", "heart_order.png", "heart_guide.png"})
+    for (const char* f : {"heart.png", "heart_order.png"})
       fs::copy_file(kContent + "/levels/" + f, dir_ / "levels" / f);
     std::ofstream(dir_ / "levels.json") << R"({"levels": [
       {"elementName": "Heart", "picture": "levels/heart.png", "colorOrder": "levels/heart_order.png",
-       "cameraFOV": 56, "guideName": "Heart", "guidePicture": "levels/heart_guide.png"},
+       "cameraFOV": 56, "guideName": "Heart", "guideScale": 16},
       {"elementName": "Broken", "picture": "levels/broken.png", "colorOrder": "levels/broken_order.png",
-       "cameraFOV": 56, "guideName": "Broken", "guidePicture": "levels/broken_guide.png"}]})";
+       "cameraFOV": 56, "guideName": "Broken", "guideScale": 16}]})";
   }
   ~ScratchContent() { fs::remove_all(dir_); }
   std::string dir() const { return dir_.string(); }
@@ -247,13 +247,21 @@ TEST(BrokenLevel, IsReportedWithTheLevelAndTheProblemAndTheGameLeavesOutWhatItCa
                 "picture\nGR\n";
        },
        "its PNGs differ from broken.txt", false},
+      {"a guide enlarged otherwise than the art file's (guide-scale 8 by default)",
+       [](const ScratchContent& s) {
+         Save(Row({kGold, kRed}), s.path("levels/broken.png"));
+         Save(Row({kRed, kGold}), s.path("levels/broken_order.png"));
+         fs::create_directories(s.path("art"));
+         std::ofstream(s.path("art/broken.txt"))
+             << "background . 00000000\ncolor R c8283c\ncolor G f0be28\norder R G\n"
+                "picture\nGR\n";
+       },
+       "its guideScale differs from the guide-scale of broken.txt", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchContent scratch;
     c.make(scratch);
-    if (!fs::exists(scratch.path("levels/broken_guide.png")))
-      fs::copy_file(kContent + "/levels/heart_guide.png", scratch.path("levels/broken_guide.png"));
 
     const std::vector<std::string> problems = content_check::CheckLevels(scratch.dir());
     ASSERT_EQ(problems.size(), 1u) << Joined(problems);

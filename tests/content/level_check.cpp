@@ -67,10 +67,12 @@ std::vector<std::string> CheckLevels(const std::string& dir) {
       problems.push_back(head + "not an object");
       continue;
     }
+    // A guide that enlarges the picture ("guideScale") has no file of its own.
     std::optional<Image> images[3];
     const char* fields[] = {"picture", "colorOrder", "guidePicture"};
+    const int files = level.contains("guideScale") ? 2 : 3;
     bool readable = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < files; ++i) {
       const std::string file = level.value(fields[i], "");
       ImageResult r = LoadPng(JoinPath(dir, file));
       if (!r.image) {
@@ -124,6 +126,10 @@ std::vector<std::string> CheckLevels(const std::string& dir) {
                  drawn.order.pixels() != order.pixels()) {
         problems.push_back(head + "its PNGs differ from " + Stem(art) +
                            ".txt (run levelart on it)");
+      } else if (files == 2 &&
+                 drawn.guide.width() != picture.width() * level.value("guideScale", 0)) {
+        problems.push_back(head + "its guideScale differs from the guide-scale of " + Stem(art) +
+                           ".txt");
       }
     }
   }

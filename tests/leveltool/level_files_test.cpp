@@ -88,8 +88,8 @@ TEST_F(LevelFiles, BothFixturePicturesBecomeLevelsTheGameLoadsAfterTheOldOnes) {
     std::string error;
     ASSERT_TRUE(ImportPicture(kFixtures + i.file, Content(), options, result, error)) << error;
   }
-  EXPECT_TRUE(fs::exists(dir_ / "content/levels/sunny_hills_guide.png"));
   EXPECT_TRUE(fs::exists(dir_ / "content/levels/fox_order.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "content/levels/fox_guide.png"));  // the picture, enlarged
 
   Log log;
   log.SetSink({});
@@ -104,6 +104,9 @@ TEST_F(LevelFiles, BothFixturePicturesBecomeLevelsTheGameLoadsAfterTheOldOnes) {
   EXPECT_EQ(photo.levelPatterns->width(), 96);
   EXPECT_EQ(TileMaker::DistinctColors(*photo.levelPatterns, content.spaceColor).size(), 19u);
   EXPECT_EQ(fox.guideName, "Fox");
+  const int scale = GuideScale(fox.levelPatterns->width(), fox.levelPatterns->height());
+  ASSERT_TRUE(fox.guideSprites.Picture());
+  EXPECT_TRUE(fox.guideSprites.Picture()->pixels() == Enlarged(*fox.levelPatterns, scale).pixels());
   EXPECT_EQ(TileMaker::DistinctColors(*fox.levelPatterns, content.spaceColor).size(), 5u);
   EXPECT_EQ(FindContentProblem(fox, content.spaceColor, content.palette), "");
 

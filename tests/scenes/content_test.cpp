@@ -3,6 +3,9 @@
 // played instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +39,11 @@ TEST(Content, TheShippedLevelsLoadWithoutAProblemAndTheTutorialFitsLevel0) {
 }
 
 TEST(Content, EveryShippedPictureIsExactlyWhatItsArtFileDraws) {
+  Log log;
+  log.SetSink(nullptr);
+  GameContent content;
+  std::string loadError;
+  ASSERT_TRUE(LoadContent(kRoot + "/content", log, content, loadError)) << loadError;
   for (const char* stem : {"heart", "mushroom", "fish"}) {
     SCOPED_TRACE(stem);
     std::string text, error;
@@ -46,9 +54,7 @@ TEST(Content, EveryShippedPictureIsExactlyWhatItsArtFileDraws) {
     const struct {
       std::string path;
       const Image* drawn;
-    } files[] = {{base + ".png", &art.picture},
-                 {base + "_order.png", &art.order},
-                 {base + "_guide.png", &art.guide}};
+    } files[] = {{base + ".png", &art.picture}, {base + "_order.png", &art.order}};
     for (const auto& f : files) {
       ImageResult stored = LoadPng(f.path);
       ASSERT_TRUE(stored.image) << stored.error;
@@ -56,6 +62,17 @@ TEST(Content, EveryShippedPictureIsExactlyWhatItsArtFileDraws) {
       EXPECT_EQ(stored.image->height(), f.drawn->height()) << f.path;
       EXPECT_TRUE(stored.image->pixels() == f.drawn->pixels()) << f.path;
     }
+    // The guide the game makes (the picture enlarged by the level's guideScale) is the one
+    // the art file draws.
+    const auto level =
+        std::find_if(content.levels.begin(), content.levels.end(), [&](const auto& l) {
+          return l.guideSprites.name == "levels/" + std::string(stem) + ".png";
+        });
+    ASSERT_NE(level, content.levels.end());
+    const std::shared_ptr<const Image> guide = level->guideSprites.Picture();
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->width(), art.guide.width());
+    EXPECT_TRUE(guide->pixels() == art.guide.pixels());
   }
 }
 
@@ -80,11 +97,13 @@ TEST(Content, EachBadLevelIsLoggedWithItsFileAndProblemAndLeftOut) {
       "level 7 \"No guide\": ",
       "levels/missing.png: cannot open file",
       "level 8 \"Bad view\": \"cameraFOV\" must be a whole number",
-      "level 9: not an object",
+      "level 9 \"Two guides\": \"guidePicture\" and \"guideScale\" both given",
+      "level 10 \"Bad scale\": \"guideScale\" must be a whole number from 1 to 64",
+      "level 11: not an object",
   };
   for (const char* text : expected) EXPECT_TRUE(log.Contains(text)) << text;
-  EXPECT_EQ(log.Count(file), 9);
-  EXPECT_EQ(log.Count("the level is left out"), 9);
+  EXPECT_EQ(log.Count(file), 11);
+  EXPECT_EQ(log.Count("the level is left out"), 11);
 }
 
 TEST(Content, ContentWithoutAPlayableLevelOrPaletteFailsToLoadNamingTheFile) {

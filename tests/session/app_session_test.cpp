@@ -242,7 +242,7 @@ TEST(AppSessionContent, ContentReadAsideWhileTheHostPreparesStartsAndLogsAsReadI
   size_t problems = 0;
   for (const std::string& line : bad.lines)
     problems += line.find("levels.json") != std::string::npos;
-  EXPECT_EQ(problems, 9u) << "one line per bad level";
+  EXPECT_EQ(problems, 11u) << "one line per bad level";
 }
 
 TEST(AppFlags, BothHostsShareTheCommonFlagsAndAnswerVersion) {
