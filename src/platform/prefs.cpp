@@ -522,8 +522,10 @@ void Prefs::SetInt(std::string_view key, int32_t value) {
   const auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), value);
+  } else if (int32_t* number = std::get_if<int32_t>(&it->second)) {
+    if (*number == value) return;
+    *number = value;
   } else {
-    if (it->second == PrefValue(value)) return;
     it->second = value;
   }
   Changed(key);
