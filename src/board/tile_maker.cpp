@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "board/paint_ball.h"
 #include "board/tile_data.h"
 #include "flow/progress_limits.h"
 #include "flow/ui_manager.h"
@@ -182,6 +183,20 @@ void TileMaker::Start() {
   places_.clear();
   places_.reserve(tileDatas.capacity());
   dimensions = {width, height};
+  // Room in the scene's object list, taken while the list is short, for every object the
+  // board may add in its life: each tile whole (its children made on demand too), and for
+  // a painting at most one ball and one coin per tile (PaintRoutine asks for the same).
+  // A large board's list then never grows by a copy of itself, in the build or in the
+  // middle of a painting; the room is only touched as objects come.
+  if (plainBlock) {
+    size_t perTile = Scene::ObjectsInTree(*plainBlock);
+    if (paintBallParticle) {
+      perTile += Scene::ObjectsInTree(*paintBallParticle);
+      const auto* ball = paintBallParticle->GetComponent<PaintBallMoveToTarget>();
+      if (ball && ball->coin) perTile += Scene::ObjectsInTree(*ball->coin);
+    }
+    scene()->ReserveObjects(tileDatas.capacity() * perTile);
+  }
 
   // 8. Grid origin: the picture is centred on the world origin.
   const float x0 = GridOrigin(width);

@@ -373,6 +373,11 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
       else if (coinParent)
         coinParent->ReserveChildren(n);
     }
+    // The tiles' own children (the label and the burst), made when a tile is painted if
+    // the build left them to be made on demand (the region's first tile stands for all).
+    if (const TileData* front = tileDatas[sameColoredTiles.front()];
+        plainBlock && front->gameObject()->childrenOnDemand())
+      objects += n * (Scene::ObjectsInTree(*plainBlock) - 1);
     scene()->ReserveObjects(objects);
     if (ballParent) ballParent->ReserveChildren(ballChildren);
   }
