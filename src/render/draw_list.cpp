@@ -1,10 +1,12 @@
 #include "render/draw_list.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "render/helper_threads.h"
 
 namespace mp {
 
@@ -41,35 +43,55 @@ LightInfo DrawList::DefaultLight() {
   return l;
 }
 
-void DrawList::Collect(const Scene& scene) {
+DrawList::DrawList() = default;
+DrawList::~DrawList() = default;
+
+void DrawList::Found::Clear() {
   for (int i = 0; i < kSlots; ++i) {
-    MeshBatch& b = batches_[static_cast<size_t>(i)];
+    MeshBatch& b = batches[static_cast<size_t>(i)];
     b.mesh = static_cast<MeshKind>(i % kMeshKindCount);
     b.shader = static_cast<ShaderKind>(i / kMeshKindCount);
     b.instances.clear();
   }
-  labels_.clear();
-  emitters_.clear();
-  trails_.clear();
-  ui_.clear();
-  tints_.clear();
-  light_ = DefaultLight();
-  firstCamera_ = nullptr;
+  labels.clear();
+  emitters.clear();
+  trails.clear();
+  ui.clear();
+  tints.clear();
+  light = DefaultLight();
+  firstCamera = nullptr;
+}
 
+void DrawList::Found::Append(const Found& later) {
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const std::vector<MeshInstance>& from = later.batches[i].instances;
+    batches[i].instances.insert(batches[i].instances.end(), from.begin(), from.end());
+  }
+  labels.insert(labels.end(), later.labels.begin(), later.labels.end());
+  emitters.insert(emitters.end(), later.emitters.begin(), later.emitters.end());
+  trails.insert(trails.end(), later.trails.begin(), later.trails.end());
+  ui.insert(ui.end(), later.ui.begin(), later.ui.end());
+  tints.insert(tints.end(), later.tints.begin(), later.tints.end());
+  if (!light.fromScene && later.light.fromScene) light = later.light;
+  if (!firstCamera) firstCamera = later.firstCamera;
+}
+
+void DrawList::Collect(const Scene& scene) {
+  all_.Clear();
   const Mat4 identity(1.0f);
-  for (const Transform* root : scene.roots()) Visit(*root, identity, false);
+  for (const Transform* root : scene.roots()) Visit(*root, identity, false, all_, true);
 
   FinishUi();
   camera_ = scene.mainCamera();
-  if (!camera_) camera_ = firstCamera_;
+  if (!camera_) camera_ = all_.firstCamera;
 
   if (camera_) {
     const Vec3 eye = camera_->transform()->position();
     // Far to near: the key is the negated distance, so the sort's ascending order is it.
     auto nearness = [&eye](const MeshInstance& m) { return -glm::distance(Vec3(m.world[3]), eye); };
     for (int m = 0; m < kMeshKindCount; ++m) {
-      auto& list = batches_[static_cast<size_t>(
-                                static_cast<int>(ShaderKind::Transparent) * kMeshKindCount + m)]
+      auto& list = all_.batches[static_cast<size_t>(
+                                    static_cast<int>(ShaderKind::Transparent) * kMeshKindCount + m)]
                        .instances;
       StableSortByKey(list, depthKeys_, meshScratch_, nearness);
     }
@@ -95,16 +117,29 @@ ShaderKind ShaderKindOf(const Tag& shader) {
   return ShaderKind::Lit;
 }
 
+// c as a T when `kind` (its TypeKey, asked once for all the kinds below) is T's, else null.
+template <class T>
+const T* As(const Component* c, const void* kind) {
+  static_assert(std::is_final_v<T>, "only a final kind is told by its key alone");
+  return kind == &ComponentOf<T>::kKey ? static_cast<const T*>(c) : nullptr;
+}
+
+// Helpers besides the calling thread for a split walk (eight threads in all at most).
+constexpr int kMostHelpers = 7;
+// Shares per thread: threads that come free early take the shares of slower ones.
+constexpr size_t kSharesPerThread = 4;
+
 }  // namespace
 
-void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) {
+void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi, Found& out,
+                     bool mayShare) {
   const GameObject* o = t.gameObject();
   if (!o->activeSelf() || o->destroyed()) return;
   const Mat4 world = parentWorld * LocalMatrix(t);
 
   const auto& components = o->components();
   for (const auto& owned : components)
-    if (CastTo<Canvas>(owned)) underUi = true;
+    if (As<Canvas>(owned, owned->TypeKey())) underUi = true;
   UiPlacement placement;
   bool placed = false;
   auto place = [&]() {
@@ -115,16 +150,17 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
   for (const auto& owned : components) {
     const Component* c = owned;
     if (!c->enabled()) continue;
-    if (const auto* r = CastTo<MeshRenderer>(c)) {
+    const void* kind = c->TypeKey();
+    if (const auto* r = As<MeshRenderer>(c, kind)) {
       const Material& m = r->material;
       const ShaderKind shader = ShaderKindOf(m.shader);
       const int mesh = std::clamp(static_cast<int>(r->mesh), 0, kMeshKindCount - 1);
       const Color color = m.color();
       const Color dim = m.HasColor(Material::kColorDim) ? m.GetColor(Material::kColorDim)
                                                         : DefaultDimColor(color);
-      batches_[static_cast<size_t>(static_cast<int>(shader) * kMeshKindCount + mesh)]
+      out.batches[static_cast<size_t>(static_cast<int>(shader) * kMeshKindCount + mesh)]
           .instances.push_back({world, ToColor32(color), ToColor32(dim)});
-    } else if (const auto* text = CastTo<Text>(c)) {
+    } else if (const auto* text = As<Text>(c, kind)) {
       if (text->text.empty()) continue;
       if (underUi) {
         if (!place()) continue;
@@ -134,15 +170,20 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
         item.pixelsPerUnit = placement.scale.y;
         item.color = text->color;
         item.sortingOrder = placement.canvas ? placement.canvas->sortingOrder : 0;
-        ui_.push_back(item);
+        out.ui.push_back(item);
         continue;
       }
       const float scale = std::max(
           {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
-      labels_.push_back({text, Vec3(world[3]), scale});
-    } else if (const auto* ps = CastTo<ParticleSystem>(c)) {
+      const float lineHeight = text->characterSize * scale;
+      const auto& str = text->text;
+      const float lines = 1.0f + static_cast<float>(std::count(str.begin(), str.end(), '\n'));
+      out.labels.push_back(
+          {text, Vec3(world[3]), scale, lineHeight,
+           Vec2(0.5f * lineHeight * static_cast<float>(str.size()), 0.5f * lineHeight * lines)});
+    } else if (const auto* ps = As<ParticleSystem>(c, kind)) {
       if (!underUi) {
-        emitters_.push_back({ps, Vec3(world[3])});
+        out.emitters.push_back({ps, Vec3(world[3])});
       } else if (place()) {
         UiItem item;
         item.particles = ps;
@@ -150,21 +191,21 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
         item.pixelsPerUnit = placement.scale.y;
         item.color = ps->startColor;
         item.sortingOrder = placement.canvas ? placement.canvas->sortingOrder : 0;
-        ui_.push_back(item);
+        out.ui.push_back(item);
       }
-    } else if (const auto* trail = CastTo<TrailRenderer>(c)) {
-      trails_.push_back({trail, Vec3(world[3])});
-    } else if (const auto* light = CastTo<Light>(c)) {
-      if (!light_.fromScene) {
+    } else if (const auto* trail = As<TrailRenderer>(c, kind)) {
+      out.trails.push_back({trail, Vec3(world[3])});
+    } else if (const auto* light = As<Light>(c, kind)) {
+      if (!out.light.fromScene) {
         const Vec3 d = Vec3(world * Vec4(0, 0, 1, 0));
-        if (glm::length(d) > 1e-6f) light_.direction = glm::normalize(d);
-        light_.color = light->color;
-        light_.intensity = light->intensity;
-        light_.fromScene = true;
+        if (glm::length(d) > 1e-6f) out.light.direction = glm::normalize(d);
+        out.light.color = light->color;
+        out.light.intensity = light->intensity;
+        out.light.fromScene = true;
       }
-    } else if (const auto* cam = CastTo<Camera>(c)) {
-      if (!firstCamera_) firstCamera_ = cam;
-    } else if (const auto* image = CastTo<UiImage>(c)) {
+    } else if (const auto* cam = As<Camera>(c, kind)) {
+      if (!out.firstCamera) out.firstCamera = cam;
+    } else if (const auto* image = As<UiImage>(c, kind)) {
       if (!underUi || !place()) continue;
       UiItem item;
       item.image = image;
@@ -176,36 +217,70 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi) 
       item.pixelsPerUnit = placement.scale.y;
       item.color = image->color;
       item.sortingOrder = placement.canvas ? placement.canvas->sortingOrder : 0;
-      ui_.push_back(item);
-    } else if (const auto* button = CastTo<Button>(c)) {
+      out.ui.push_back(item);
+    } else if (const auto* button = As<Button>(c, kind)) {
       if (button->targetGraphic && button->transition == Button::Transition::ColorTint)
-        tints_.emplace_back(button->targetGraphic, button->CurrentTint());
+        out.tints.emplace_back(button->targetGraphic, button->CurrentTint());
     }
   }
-  for (const Transform* child : t.children()) Visit(*child, world, underUi);
+  const TransformList& children = t.children();
+  // The UI is left to one thread: its placements read the canvases above each element.
+  if (mayShare && !underUi && children.size() >= kSplitChildren) {
+    VisitShared(children, world, out);
+    return;
+  }
+  for (const Transform* child : children) Visit(*child, world, underUi, out, mayShare);
+}
+
+void DrawList::VisitShared(const TransformList& children, const Mat4& world, Found& out) {
+  if (!helpers_) helpers_ = std::make_unique<HelperThreads>(HelperThreads::Available(kMostHelpers));
+  const size_t n = children.size();
+  const size_t count = std::min(n, (static_cast<size_t>(helpers_->count()) + 1) * kSharesPerThread);
+  if (helpers_->count() == 0 || count < 2) {
+    for (const Transform* child : children) Visit(*child, world, false, out, false);
+    return;
+  }
+  if (shares_.size() < count) shares_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    Share& share = shares_[k];
+    const size_t begin = n * k / count, end = n * (k + 1) / count;
+    share.first = children.data() + begin;
+    share.count = end - begin;
+    share.parentWorld = &world;
+    share.found.Clear();
+  }
+  helpers_->Run(count, &DrawList::VisitShare, this);
+  for (size_t k = 0; k < count; ++k) out.Append(shares_[k].found);
+}
+
+void DrawList::VisitShare(void* list, size_t share) {
+  auto* self = static_cast<DrawList*>(list);
+  Share& s = self->shares_[share];
+  for (size_t i = 0; i < s.count; ++i)
+    self->Visit(*s.first[i], *s.parentWorld, false, s.found, false);
 }
 
 void DrawList::FinishUi() {
-  for (UiItem& item : ui_) {
+  for (UiItem& item : all_.ui) {
     if (!item.image) continue;
-    for (const auto& [graphic, tint] : tints_)
+    for (const auto& [graphic, tint] : all_.tints)
       if (graphic == item.image)
         item.color = Color{item.color.r * tint.r, item.color.g * tint.g, item.color.b * tint.b,
                            item.color.a * tint.a};
   }
-  StableSortByKey(ui_, orderKeys_, uiScratch_,
+  StableSortByKey(all_.ui, orderKeys_, uiScratch_,
                   [](const UiItem& item) { return item.sortingOrder; });
 }
 
 int DrawList::nonEmptyBatchCount() const {
   int n = 0;
-  for (const MeshBatch& b : batches_) n += b.instances.empty() ? 0 : 1;
+  for (const MeshBatch& b : all_.batches) n += b.instances.empty() ? 0 : 1;
   return n;
 }
 
 int DrawList::instanceCount() const {
   size_t n = 0;
-  for (const MeshBatch& b : batches_) n += b.instances.size();
+  for (const MeshBatch& b : all_.batches) n += b.instances.size();
   return static_cast<int>(n);
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/color.h"
 #include "platform/math.h"
 #include "platform/rect_transform.h"
+#include "platform/transform.h"
 #include "platform/visuals.h"
 #include "render/mesh_data.h"
 
@@ -49,6 +51,11 @@ struct WorldLabel {
   const Text* text = nullptr;
   Vec3 position{0.0f};  // the label's centre in the world
   float scale = 1.0f;   // the object's largest world scale: labels grow with their tile
+  // Read from the text here, so that the renderer's test of whether a label is worth
+  // drawing (most of a large board's are too small) reads this list alone.
+  float lineHeight = 0.0f;  // world units a line: characterSize times scale
+  Vec2 half{0.0f};          // a generous guess of half its size (no glyph is wider than a
+                            // line is tall): characters by lines, times lineHeight / 2
 };
 
 struct EmitterRef {
@@ -84,10 +91,21 @@ struct LightInfo {
   bool fromScene = false;  // false: no shown Light, the default above is used
 };
 
+class HelperThreads;
+
 class DrawList {
  public:
   // Batches sit in fixed slots, opaque shaders first: slot = shader * 4 + mesh.
   static constexpr int kSlots = kMeshKindCount * kShaderKindCount;
+  // The children of an object with at least this many (a large board's tiles) are walked on
+  // several threads (HelperThreads::Available), each share into lists of its own that are
+  // then joined in scene order: the same lists as one thread makes.
+  static constexpr size_t kSplitChildren = 4096;
+
+  DrawList();
+  ~DrawList();
+  DrawList(const DrawList&) = delete;
+  DrawList& operator=(const DrawList&) = delete;
 
   // Empties every list but keeps its memory, then reads `scene`. Hidden objects (and
   // everything under them), disabled components and destroyed objects are skipped.
@@ -97,35 +115,55 @@ class DrawList {
   void Collect(const Scene& scene);
 
   const Camera* camera() const { return camera_; }  // the main camera, else the first one
-  const LightInfo& light() const { return light_; }
-  const std::array<MeshBatch, kSlots>& batches() const { return batches_; }
+  const LightInfo& light() const { return all_.light; }
+  const std::array<MeshBatch, kSlots>& batches() const { return all_.batches; }
   const MeshBatch& batch(MeshKind mesh, ShaderKind shader) const {
-    return batches_[static_cast<size_t>(static_cast<int>(shader) * kMeshKindCount +
-                                        static_cast<int>(mesh))];
+    return all_.batches[static_cast<size_t>(static_cast<int>(shader) * kMeshKindCount +
+                                            static_cast<int>(mesh))];
   }
   int nonEmptyBatchCount() const;
   int instanceCount() const;
-  const std::vector<WorldLabel>& labels() const { return labels_; }
-  const std::vector<EmitterRef>& emitters() const { return emitters_; }
-  const std::vector<TrailRef>& trails() const { return trails_; }
-  const std::vector<UiItem>& ui() const { return ui_; }
+  const std::vector<WorldLabel>& labels() const { return all_.labels; }
+  const std::vector<EmitterRef>& emitters() const { return all_.emitters; }
+  const std::vector<TrailRef>& trails() const { return all_.trails; }
+  const std::vector<UiItem>& ui() const { return all_.ui; }
 
   // The default light: from above, a little from the front left, like a sun at 50 degrees.
   static LightInfo DefaultLight();
 
  private:
-  void Visit(const Transform& t, const Mat4& parentWorld, bool underUi);
+  // What a walk over some objects found, in scene order: the whole scene's, or one share of
+  // a split object's children.
+  struct Found {
+    std::array<MeshBatch, kSlots> batches{};
+    std::vector<WorldLabel> labels;
+    std::vector<EmitterRef> emitters;
+    std::vector<TrailRef> trails;
+    std::vector<UiItem> ui;
+    std::vector<std::pair<const UiImage*, Color>> tints;  // buttons' target graphics
+    LightInfo light;                                      // the first shown Light's
+    const Camera* firstCamera = nullptr;
+    void Clear();
+    void Append(const Found& later);  // `later`'s lists after these; its light and camera
+                                      // count only where these have none
+  };
+  // One share of a split object's children, walked on some thread.
+  struct Share {
+    const Transform* const* first = nullptr;
+    size_t count = 0;
+    const Mat4* parentWorld = nullptr;
+    Found found;
+  };
+
+  void Visit(const Transform& t, const Mat4& parentWorld, bool underUi, Found& out, bool mayShare);
+  void VisitShared(const TransformList& children, const Mat4& world, Found& out);
+  static void VisitShare(void* list, size_t share);
   void FinishUi();
 
   const Camera* camera_ = nullptr;
-  const Camera* firstCamera_ = nullptr;
-  LightInfo light_;
-  std::array<MeshBatch, kSlots> batches_{};
-  std::vector<WorldLabel> labels_;
-  std::vector<EmitterRef> emitters_;
-  std::vector<TrailRef> trails_;
-  std::vector<UiItem> ui_;
-  std::vector<std::pair<const UiImage*, Color>> tints_;  // buttons' target graphics
+  Found all_;
+  std::vector<Share> shares_;               // kept between frames
+  std::unique_ptr<HelperThreads> helpers_;  // made at the first split
   // The sorts' lists, kept between frames.
   std::vector<std::pair<float, uint32_t>> depthKeys_;
   std::vector<std::pair<int, uint32_t>> orderKeys_;

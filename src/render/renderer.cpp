@@ -765,14 +765,9 @@ void Renderer::BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 
   // Labels.
   if (font_->hasGlyphs()) {
     for (const WorldLabel& l : list_.labels()) {
-      const float lineHeight = l.text->characterSize * l.scale;
+      const float lineHeight = l.lineHeight;
       if (lineHeight <= 0.0f) continue;
-      // A generous guess of the label's size (no glyph is wider than a line is tall).
-      const auto& str = l.text->text;
-      const float lines = 1.0f + static_cast<float>(std::count(str.begin(), str.end(), '\n'));
-      const Vec2 half(0.5f * lineHeight * static_cast<float>(str.size()),
-                      0.5f * lineHeight * lines);
-      if (!LabelWorthDrawing(view, l.position, half, lineHeight, size)) continue;
+      if (!LabelWorthDrawing(view, l.position, l.half, lineHeight, size)) continue;
       const TextBlock& block =
           layouts_.Layout(*font_, l.text, l.text->text, lineHeight, l.text->alignment);
       const Vec3 origin = l.position - view.forward * (kLabelLift + kLabelLiftPerLine * lineHeight);

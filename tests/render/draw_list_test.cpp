@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -67,7 +69,15 @@ TEST(DrawList, AWholeBoardOfCubesIsOneBatchWithEveryTilesPlacementAndTones) {
   const MeshBatch& b = list.batch(MeshKind::Cube, ShaderKind::Lit);
   ASSERT_EQ(b.instances.size(), static_cast<size_t>(kSide * kSide));
 
-  // Instances follow the scene's order; spot-check corners and the middle.
+  // Instances follow the scene's order (the board's tiles are read on several threads, each
+  // share joined in turn): every tile's colour at its index; placements spot-checked.
+  int misplaced = 0;
+  for (int index = 0; index < kSide * kSide; ++index)
+    misplaced += b.instances[static_cast<size_t>(index)].color ==
+                         ToColor32(TileColor(index % kSide, index / kSide))
+                     ? 0
+                     : 1;
+  EXPECT_EQ(misplaced, 0);
   const Transform* board = f.scene().Find("Board")->transform();
   for (int index : {0, kSide - 1, kSide * kSide / 2 + 17, kSide * kSide - 1}) {
     const Transform* tile = board->GetChild(index);
@@ -75,9 +85,59 @@ TEST(DrawList, AWholeBoardOfCubesIsOneBatchWithEveryTilesPlacementAndTones) {
     const Mat4 expected = tile->localToWorldMatrix();
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) EXPECT_NEAR(inst.world[c][r], expected[c][r], 1e-4f) << index;
-    EXPECT_EQ(inst.color, ToColor32(TileColor(index % kSide, index / kSide)));
     EXPECT_EQ(inst.dim, ToColor32(Color{0.1f, 0.2f, 0.3f, 1}));
   }
+}
+
+TEST(DrawList, AnObjectWithThousandsOfChildrenIsReadInSceneOrderWithTheFirstLightAndCamera) {
+  // Enough children to be read on several threads: every seventh hidden, each with a
+  // numbered label under it, sparks on every hundredth, two lights and two cameras among
+  // them and one more light after them (no main camera: the first camera is taken).
+  const int count = static_cast<int>(DrawList::kSplitChildren) + 123;
+  std::vector<int> shown;
+  for (int i = 0; i < count; ++i)
+    if (i % 7 != 3) shown.push_back(i);
+  SceneFixture f([count](Scene& s) {
+    GameObject* board = s.CreateObject("Board");
+    for (int i = 0; i < count; ++i) {
+      MeshRenderer* r =
+          AddMesh(s, "Tile", board->transform(), MeshKind::Cube, "Lit", TileColor(i, i / 256));
+      r->transform()->localPosition = Vec3(static_cast<float>(i), 0, 0);
+      GameObject* label = s.CreateObject("Label", r->transform());
+      label->AddComponent<Text>()->text = std::to_string(i);
+      if (i % 100 == 0) r->gameObject()->AddComponent<ParticleSystem>();
+      if (i == 1500 || i == 3500) r->gameObject()->AddComponent<Camera>();
+      if (i == 2500 || i == 4000) r->gameObject()->AddComponent<Light>()->intensity = i / 10000.0f;
+      if (i % 7 == 3) r->gameObject()->SetActive(false);
+    }
+    s.CreateObject("After")->AddComponent<Light>()->intensity = 0.9f;
+  });
+  DrawList list;
+  list.Collect(f.scene());
+  const auto& cubes = list.batch(MeshKind::Cube, ShaderKind::Lit).instances;
+  ASSERT_EQ(cubes.size(), shown.size());
+  ASSERT_EQ(list.labels().size(), shown.size());
+  int outOfOrder = 0;
+  for (size_t k = 0; k < shown.size(); ++k) {
+    const int i = shown[k];
+    outOfOrder += cubes[k].world[3].x == static_cast<float>(i) &&
+                          cubes[k].color == ToColor32(TileColor(i, i / 256)) &&
+                          list.labels()[k].text->text == std::to_string(i) &&
+                          list.labels()[k].position.x == static_cast<float>(i)
+                      ? 0
+                      : 1;
+  }
+  EXPECT_EQ(outOfOrder, 0);
+  std::vector<float> sparks;
+  for (const EmitterRef& e : list.emitters()) sparks.push_back(e.position.x);
+  std::vector<float> expected;
+  for (int i = 0; i < count; i += 100)
+    if (i % 7 != 3) expected.push_back(static_cast<float>(i));
+  EXPECT_EQ(sparks, expected);
+  EXPECT_TRUE(list.light().fromScene);
+  EXPECT_FLOAT_EQ(list.light().intensity, 0.25f);
+  ASSERT_NE(list.camera(), nullptr);
+  EXPECT_FLOAT_EQ(list.camera()->transform()->position().x, 1500.0f);
 }
 
 TEST(DrawList, HiddenObjectsTheirChildrenAndDisabledRenderersAreLeftOut) {
@@ -202,6 +262,9 @@ TEST(DrawList, TheMainCameraTheSceneLightAndWorldLabelsAreRead) {
   EXPECT_NEAR(l.position.y, 0.1f, 1e-5f);
   EXPECT_NEAR(l.position.z, 3.0f, 1e-5f);
   EXPECT_FLOAT_EQ(l.scale, 1.5f);
+  EXPECT_FLOAT_EQ(l.lineHeight, 0.5f * 1.5f) << "the text's characterSize times the scale";
+  EXPECT_FLOAT_EQ(l.half.x, 0.75f) << "two characters, each at most a line wide";
+  EXPECT_FLOAT_EQ(l.half.y, 0.375f);
 }
 
 // A UI element of `size` canvas units centred at `at` (from the parent's centre).
