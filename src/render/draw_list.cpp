@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -78,6 +79,7 @@ void DrawList::Found::Append(const Found& later) {
 
 void DrawList::Collect(const Scene& scene) {
   all_.Clear();
+  now_ = scene.engine().time().time;
   const Mat4 identity(1.0f);
   for (const Transform* root : scene.roots()) Visit(*root, identity, false, all_, true);
 
@@ -122,6 +124,13 @@ template <class T>
 const T* As(const Component* c, const void* kind) {
   static_assert(std::is_final_v<T>, "only a final kind is told by its key alone");
   return kind == &ComponentOf<T>::kKey ? static_cast<const T*>(c) : nullptr;
+}
+
+// Whether no particle of `ps` can be alive at `now`: a system that neither loops nor emits
+// over time shows its first burst only, each particle for startLifetime (particles.h). A
+// board's painted tiles keep their played-out bursts shown.
+bool PlayedOut(const ParticleSystem& ps, double now) {
+  return !ps.loop && ps.emissionRate <= 0.0f && now - ps.playStartTime() >= ps.startLifetime;
 }
 
 // Helpers besides the calling thread for a split walk (eight threads in all at most).
@@ -183,7 +192,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi, 
            Vec2(0.5f * lineHeight * static_cast<float>(str.size()), 0.5f * lineHeight * lines)});
     } else if (const auto* ps = As<ParticleSystem>(c, kind)) {
       if (!underUi) {
-        out.emitters.push_back({ps, Vec3(world[3])});
+        if (!PlayedOut(*ps, now_)) out.emitters.push_back({ps, Vec3(world[3])});
       } else if (place()) {
         UiItem item;
         item.particles = ps;

@@ -110,8 +110,9 @@ class DrawList {
   // Empties every list but keeps its memory, then reads `scene`. Hidden objects (and
   // everything under them), disabled components and destroyed objects are skipped.
   // Images and texts at or under a Canvas are UI items, placed as the UI layout would
-  // place them now (without running it); other texts are world labels. Transparent
-  // instances are sorted far to near from the main camera.
+  // place them now (without running it); other texts are world labels. Particle systems in
+  // the world whose burst has played out by the scene's time (no particle alive) are left
+  // out. Transparent instances are sorted far to near from the main camera.
   void Collect(const Scene& scene);
 
   const Camera* camera() const { return camera_; }  // the main camera, else the first one
@@ -161,6 +162,7 @@ class DrawList {
   void FinishUi();
 
   const Camera* camera_ = nullptr;
+  double now_ = 0.0;  // the scene's game time, seconds
   Found all_;
   std::vector<Share> shares_;               // kept between frames
   std::unique_ptr<HelperThreads> helpers_;  // made at the first split

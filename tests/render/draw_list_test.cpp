@@ -267,6 +267,37 @@ TEST(DrawList, TheMainCameraTheSceneLightAndWorldLabelsAreRead) {
   EXPECT_FLOAT_EQ(l.half.y, 0.375f);
 }
 
+TEST(DrawList, ParticleSystemsInTheWorldAreListedUntilTheirBurstHasPlayedOut) {
+  struct Case {
+    const char* what;
+    bool loop;
+    float emissionRate;
+    double age;  // seconds since the system began playing
+    bool listed;
+  };
+  const Case cases[] = {
+      {"a burst in flight", false, 0.0f, 0.49, true},
+      {"a burst whose sparks have all died", false, 0.0f, 0.5, false},
+      {"a looping burst", true, 0.0f, 5.0, true},
+      {"a system that emits over time", false, 3.0f, 5.0, true},
+  };
+  for (const Case& c : cases) {
+    SceneFixture f([&c](Scene& s) {
+      AddCamera(s, Vec3(0, 10, 0));
+      auto* ps = s.CreateObject("Burst")->AddComponent<ParticleSystem>();
+      ps->startLifetime = 0.5f;
+      ps->loop = c.loop;
+      ps->emissionRate = c.emissionRate;
+    });
+    const auto* ps = f.scene().Find("Burst")->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(ps->isPlaying()) << "plays when shown";
+    f.engine.time().time = ps->playStartTime() + c.age;
+    DrawList list;
+    list.Collect(f.scene());
+    EXPECT_EQ(list.emitters().size(), c.listed ? 1u : 0u) << c.what;
+  }
+}
+
 // A UI element of `size` canvas units centred at `at` (from the parent's centre).
 GameObject* AddUi(Scene& s, const char* name, Transform* parent, Vec2 at, Vec2 size) {
   GameObject* o = s.CreateObject(name, parent);
