@@ -151,45 +151,25 @@ void PointAtInstances(size_t first) {
                         reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
 }
 
-// A rectangle of pixels, origin bottom-left: x0, y0 in it, x1, y1 past it.
-struct PixelRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-// The pixels the meshes of `list` may cover, and `margin` more around them: the box around
-// every instance's box in the world, projected (a few operations a mesh); the whole
-// framebuffer when part of that box is behind the camera.
-PixelRect MeshPixelBounds(const DrawList& list, const ViewInfo& view, Vec2 size, int margin) {
-  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (const MeshBatch& b : list.batches()) {
-    const float halfY = b.mesh == MeshKind::Cylinder ? 1.0f : 0.5f;  // mesh_data.h
-    for (const MeshInstance& m : b.instances) {
-      const Vec3 centre(m.world[3]);
-      const Vec3 reach = 0.5f * glm::abs(Vec3(m.world[0])) + halfY * glm::abs(Vec3(m.world[1])) +
-                         0.5f * glm::abs(Vec3(m.world[2]));
-      lo = glm::min(lo, centre - reach);
-      hi = glm::max(hi, centre + reach);
-    }
-  }
-  const PixelRect all{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
-  if (lo.x > hi.x) return {};
-  Vec2 min(std::numeric_limits<float>::max()), max(-std::numeric_limits<float>::max());
+// The pixels a mesh drawn with `world` may cover: its box (half sizes `half` along its
+// axes) as a box in the world, projected. False when part of that box is behind the camera.
+bool MeshPixelBox(const Mat4& world, Vec3 half, const Mat4& viewProjection, Vec2 size, Vec2& min,
+                  Vec2& max) {
+  const Vec3 centre(world[3]);
+  const Vec3 reach = half.x * glm::abs(Vec3(world[0])) + half.y * glm::abs(Vec3(world[1])) +
+                     half.z * glm::abs(Vec3(world[2]));
+  min = Vec2(std::numeric_limits<float>::max());
+  max = Vec2(-std::numeric_limits<float>::max());
   for (int i = 0; i < 8; ++i) {
-    const Vec4 clip = view.viewProjection *
-                      Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
-    if (clip.w <= 1e-4f) return all;
+    const Vec3 corner = centre + Vec3(i & 1 ? reach.x : -reach.x, i & 2 ? reach.y : -reach.y,
+                                      i & 4 ? reach.z : -reach.z);
+    const Vec4 clip = viewProjection * Vec4(corner, 1.0f);
+    if (clip.w <= 1e-4f) return false;
     const Vec2 pixel = (Vec2(clip) / clip.w * 0.5f + 0.5f) * size;
     min = glm::min(min, pixel);
     max = glm::max(max, pixel);
   }
-  auto clamp = [](float v, int top) {
-    return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(top)));
-  };
-  return {clamp(std::floor(min.x) - static_cast<float>(margin), all.x1),
-          clamp(std::floor(min.y) - static_cast<float>(margin), all.y1),
-          clamp(std::ceil(max.x) + static_cast<float>(margin), all.x1),
-          clamp(std::ceil(max.y) + static_cast<float>(margin), all.y1)};
+  return true;
 }
 
 }  // namespace
@@ -230,7 +210,7 @@ struct Renderer::Gl {
   GLint uPointViewProj = -1, uPointPixels = -1;
   GLuint pointVao = 0;  // the instance attributes, read per vertex
   GLint uSmoothScene = -1;
-  GLuint emptyVao = 0;  // the smoothing pass reads no attributes
+  GLuint smoothVao = 0, smoothVertices = 0;  // the smoothing pass's quads, in clip coordinates
   // The offscreen target the meshes are drawn into (Multisample: renderbuffers of several
   // samples each, resolved into the window at the end; Smoothing: textures, which the
   // smoothing pass and the world pass read).
@@ -299,7 +279,8 @@ Renderer::~Renderer() {
   for (Gl::MeshProgram& p : g.meshPrograms) glDeleteProgram(p.id);
   for (Gl::SpriteProgram& p : g.sprites) glDeleteProgram(p.id);
   glDeleteProgram(g.smoothProgram);
-  glDeleteVertexArrays(1, &g.emptyVao);
+  glDeleteVertexArrays(1, &g.smoothVao);
+  glDeleteBuffers(1, &g.smoothVertices);
   glDeleteVertexArrays(1, &g.pointVao);
   glDeleteProgram(g.pointProgram);
   g.FreeTarget();
@@ -381,7 +362,13 @@ bool Renderer::Init(const Options& options, Log& log) {
     return false;
   }
   if (g->smoothProgram) g->uSmoothScene = glGetUniformLocation(g->smoothProgram, "uScene");
-  glGenVertexArrays(1, &g->emptyVao);
+  glGenVertexArrays(1, &g->smoothVao);
+  glGenBuffers(1, &g->smoothVertices);
+  glBindVertexArray(g->smoothVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g->smoothVertices);
+  glEnableVertexAttribArray(attr::kPosition);
+  glVertexAttribPointer(attr::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+  glBindVertexArray(0);
   g->uPointViewProj = glGetUniformLocation(g->pointProgram, "uViewProj");
   g->uPointPixels = glGetUniformLocation(g->pointProgram, "uPixels");
   glGenVertexArrays(1, &g->pointVao);
@@ -507,11 +494,96 @@ bool Renderer::PrepareTarget(int width, int height) {
   return complete;
 }
 
-// Writes the window's pixels (those the scissor lets through) from the meshes' target,
-// smoothed.
-void Renderer::SmoothEdges() {
+void Renderer::MarkSmoothBlocks(const ViewInfo& view, Vec2 size) {
+  const int columns = (static_cast<int>(size.x) + kSmoothBlock - 1) / kSmoothBlock;
+  const int rows = (static_cast<int>(size.y) + kSmoothBlock - 1) / kSmoothBlock;
+  smoothBlocks_.assign(static_cast<size_t>(columns * rows), 0);
+  if (!list_.camera()) return;
+  size_t instances = 0;
+  for (const MeshBatch& b : list_.batches()) instances += b.instances.size();
+  // The smoothing changes a pixel at most one away from a mesh's; a far cube's point may
+  // reach a pixel past its box.
+  constexpr float kMargin = 2.0f;
+  auto mark = [&](Vec2 min, Vec2 max) {
+    const int x0 = std::max(0, static_cast<int>(std::floor((min.x - kMargin) / kSmoothBlock)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((min.y - kMargin) / kSmoothBlock)));
+    const int x1 =
+        std::min(columns - 1, static_cast<int>(std::floor((max.x + kMargin) / kSmoothBlock)));
+    const int y1 =
+        std::min(rows - 1, static_cast<int>(std::floor((max.y + kMargin) / kSmoothBlock)));
+    for (int y = y0; y <= y1; ++y)
+      std::fill_n(smoothBlocks_.begin() + y * columns + x0, std::max(0, x1 - x0 + 1), uint8_t{1});
+  };
+  // Each mesh's box, or for a board of many meshes the box around them all (a few
+  // operations a mesh instead of a projection).
+  const bool each = instances <= kSmoothBlockMeshes;
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const MeshBatch& b : list_.batches()) {
+    const Vec3 half(0.5f, b.mesh == MeshKind::Cylinder ? 1.0f : 0.5f, 0.5f);  // mesh_data.h
+    for (const MeshInstance& m : b.instances) {
+      if (each) {
+        Vec2 min, max;
+        if (!MeshPixelBox(m.world, half, view.viewProjection, size, min, max)) {
+          std::fill(smoothBlocks_.begin(), smoothBlocks_.end(), uint8_t{1});
+          return;
+        }
+        mark(min, max);
+        continue;
+      }
+      const Vec3 reach = half.x * glm::abs(Vec3(m.world[0])) + half.y * glm::abs(Vec3(m.world[1])) +
+                         half.z * glm::abs(Vec3(m.world[2]));
+      lo = glm::min(lo, Vec3(m.world[3]) - reach);
+      hi = glm::max(hi, Vec3(m.world[3]) + reach);
+    }
+  }
+  if (each || lo.x > hi.x) return;
+  Mat4 box(1.0f);
+  box[0].x = hi.x - lo.x;
+  box[1].y = hi.y - lo.y;
+  box[2].z = hi.z - lo.z;
+  box[3] = Vec4((lo + hi) * 0.5f, 1.0f);
+  Vec2 min, max;
+  if (!MeshPixelBox(box, Vec3(0.5f), view.viewProjection, size, min, max)) {
+    std::fill(smoothBlocks_.begin(), smoothBlocks_.end(), uint8_t{1});
+    return;
+  }
+  mark(min, max);
+}
+
+// Clears the window to the background and writes the marked blocks' pixels from the meshes'
+// target, smoothed: one quad per row of neighbouring blocks.
+void Renderer::SmoothEdges(const ViewInfo& view, Vec2 size) {
   Gl& g = *gl_;
+  MarkSmoothBlocks(view, size);
+  const int columns = (static_cast<int>(size.x) + kSmoothBlock - 1) / kSmoothBlock;
+  smoothQuads_.clear();
+  bool all = true;
+  for (size_t row = 0; columns > 0 && row * static_cast<size_t>(columns) < smoothBlocks_.size();
+       ++row) {
+    const uint8_t* blocks = smoothBlocks_.data() + row * static_cast<size_t>(columns);
+    for (int x = 0; x < columns;) {
+      if (!blocks[x]) {
+        all = false;
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < columns && blocks[end]) ++end;
+      // In clip coordinates, clamped to the window.
+      const float x0 = static_cast<float>(x * kSmoothBlock) / size.x * 2.0f - 1.0f;
+      const float x1 =
+          std::min(1.0f, static_cast<float>(end * kSmoothBlock) / size.x * 2.0f - 1.0f);
+      const float y0 = static_cast<float>(row * kSmoothBlock) / size.y * 2.0f - 1.0f;
+      const float y1 =
+          std::min(1.0f, static_cast<float>((row + 1) * kSmoothBlock) / size.y * 2.0f - 1.0f);
+      smoothQuads_.insert(smoothQuads_.end(), {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1),
+                                               Vec2(x0, y0), Vec2(x1, y1), Vec2(x0, y1)});
+      x = end;
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!all) glClear(GL_COLOR_BUFFER_BIT);  // the clear colour is the background still
+  if (smoothQuads_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
@@ -519,8 +591,11 @@ void Renderer::SmoothEdges() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, g.color);
   glUniform1i(g.uSmoothScene, 0);
-  glBindVertexArray(g.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(g.smoothVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.smoothVertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(smoothQuads_.size() * sizeof(Vec2)),
+               smoothQuads_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(smoothQuads_.size()));
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   ++stats_.drawCalls;
@@ -552,20 +627,7 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
     view = MakeView(*list_.camera(), size);
     DrawMeshes(view, size);
   }
-  if (smoothing) {
-    // The window is cleared to the background and the smoothing pass covers only the
-    // pixels the meshes may cover, a pixel more (it blends a pixel with a neighbour).
-    const PixelRect cover = list_.camera() ? MeshPixelBounds(list_, view, size, 1) : PixelRect{};
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (cover.x0 > 0 || cover.y0 > 0 || cover.x1 < width || cover.y1 < height)
-      glClear(GL_COLOR_BUFFER_BIT);
-    if (!cover.empty()) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0);
-      SmoothEdges();
-      glDisable(GL_SCISSOR_TEST);
-    }
-  }
+  if (smoothing) SmoothEdges(view, size);
   if (list_.camera()) {
     BuildWorldSprites(scene, view, size);
     DrawSprites(*world_, view.viewProjection, smoothing ? Depth::Scene : Depth::Test);

@@ -60,6 +60,11 @@ struct RenderStats {
 
 // Opaque cubes drawn fewer pixels across than this are drawn as points (see above).
 inline constexpr float kFarCubePixels = 3.0f;
+// The edge-smoothing pass covers the blocks of this many pixels square that a mesh may
+// cover, each mesh's box projected; with more meshes than kSmoothBlockMeshes, the box
+// around them all.
+inline constexpr int kSmoothBlock = 16;
+inline constexpr size_t kSmoothBlockMeshes = 8192;
 
 // How the renderer smooths edges.
 enum class Antialias : uint8_t {
@@ -141,7 +146,10 @@ class Renderer {
   // or through the meshes' depth texture (the world pass after the smoothing pass).
   enum class Depth : uint8_t { None, Test, Scene };
   bool PrepareTarget(int width, int height);
-  void SmoothEdges();
+  void SmoothEdges(const ViewInfo& view, Vec2 size);
+  // Marks in smoothBlocks_ (kSmoothBlock pixels square, row by row from the bottom) the
+  // blocks the meshes may cover.
+  void MarkSmoothBlocks(const ViewInfo& view, Vec2 size);
   void DrawMeshes(const ViewInfo& view, Vec2 size);
   void BuildWorldSprites(const Scene& scene, const ViewInfo& view, Vec2 size);
   // Makes the not yet made pictures (LazyPicture) of the UI to be drawn side by side on
@@ -167,6 +175,8 @@ class Renderer {
   std::vector<MeshDraw> draws_;
   std::vector<uint8_t> details_;
   std::vector<const LazyPicture*> unmade_;
+  std::vector<uint8_t> smoothBlocks_;
+  std::vector<Vec2> smoothQuads_;
   // Kept between frames so a frame allocates nothing once they have grown.
   TextLayoutCache layouts_;
   std::vector<Particle> particles_;

@@ -193,11 +193,8 @@ void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* const kSmoothVertexShader = R"(#version 300 es
-void main() {
-  // Vertices 0, 1, 2 at (-1, -1), (3, -1), (-1, 3): one triangle covering the screen.
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
+layout(location = 0) in vec2 aPosition;
+void main() { gl_Position = vec4(aPosition, 0.0, 1.0); }
 )";
 
 // Edge smoothing with five reads a pixel (a software renderer pays for every read, and a

@@ -46,8 +46,9 @@ inline constexpr const char* kSpriteSolid = "#define SOLID 1\n";
 extern const char* const kPointVertexShader;
 extern const char* const kPointFragmentShader;
 
-// The edge-smoothing pass: one triangle over the whole framebuffer (no attributes), reading
-// uScene (the meshes as drawn, one sample a pixel, the framebuffer's size).
+// The edge-smoothing pass: rectangles of the framebuffer (aPosition, location 0: clip
+// coordinates), reading uScene (the meshes as drawn, one sample a pixel, the framebuffer's
+// size).
 extern const char* const kSmoothVertexShader;
 extern const char* const kSmoothFragmentShader;
 
