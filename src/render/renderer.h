@@ -19,8 +19,12 @@
 // target, resolved into the current framebuffer at the end. On a software renderer, where
 // multisampling doubles the frame's cost, the meshes (step 2) go into a one-sample target
 // instead and an edge-smoothing pass copies them into the framebuffer, blending each pixel
-// on a stair-stepped edge with its neighbour across it; the labels (tested against the
-// meshes' depth, kept as a texture) and the UI are drawn after it, so they stay sharp.
+// on a stair-stepped edge with its neighbour across it, over the blocks of the framebuffer
+// the meshes may cover (kSmoothBlock; the rest is cleared to the background); the labels
+// (tested against the meshes' depth, kept as a texture) and the UI are drawn after it, so
+// they stay sharp.
+// Shaders: a program for each kind of mesh surface and of sprite (shaders.h), since a
+// software renderer runs every branch of a shader for every pixel.
 #pragma once
 
 #include <cstdint>
