@@ -180,8 +180,9 @@ void TileMaker::Start() {
   colorsInPainting.clear();
   tileDatas.clear();
   tileDatas.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-  places_.clear();
-  places_.reserve(tileDatas.capacity());
+  placesXZ_.clear();
+  placesXZ_.reserve(tileDatas.capacity());
+  placesY_.clear();
   dimensions = {width, height};
   // Room in the scene's object list, taken while the list is short, for every object the
   // board may add in its life: each tile whole (its children made on demand too), and for
@@ -255,7 +256,7 @@ void TileMaker::Start() {
       tile->colorIndex = index;
       copy->SetActive(true);
       tileDatas.push_back(tile);
-      places_.push_back(chain.PositionOf(*copy->transform()));
+      AddPlace(chain.PositionOf(*copy->transform()));
     }
   }
   RecordPlacesChain(tileParent);
@@ -277,11 +278,14 @@ void TileMaker::Start() {
   numbers_.clear();
   numbers_.reserve(tileDatas.size());
   painted_.assign(tileDatas.size(), 0);
+  bool numbersFit = true;
   for (TileData* tile : tileDatas) {
     size_t i = static_cast<size_t>(tile->colorIndex);
     tile->SetColorNumber(randomColorNeedCount[i], colorsInPainting[i]);
-    numbers_.push_back(randomColorNeedCount[i]);
+    numbersFit = numbersFit && randomColorNeedCount[i] >= 0 && randomColorNeedCount[i] <= 255;
+    numbers_.push_back(static_cast<uint8_t>(randomColorNeedCount[i]));
   }
+  if (!numbersFit) numbers_.clear();  // the board's scans then read the tiles
 
   // 13. Number 0 (empty) is white.
   colorsByBlockLevel[0] = Color::White();
@@ -318,6 +322,15 @@ void TileMaker::Start() {
   e.sdk().ReportLevelStarted(static_cast<int64_t>(prefs.GetInt(kLevelNumberKey)));
 }
 
+void TileMaker::AddPlace(Vec3 p) {
+  // Most boards stand in one plane: one height for all, until a tile stands elsewhere.
+  if (placesXZ_.empty()) placesCommonY_ = p.y;
+  if (placesY_.empty() && std::memcmp(&p.y, &placesCommonY_, sizeof p.y) != 0)
+    placesY_.assign(placesXZ_.size(), placesCommonY_);
+  if (!placesY_.empty()) placesY_.push_back(p.y);
+  placesXZ_.push_back(Vec2(p.x, p.z));
+}
+
 void TileMaker::RecordPlacesChain(const Transform* tileParent) {
   static std::atomic<uint64_t> builds{0};
   buildId_ = ++builds;
@@ -328,7 +341,7 @@ void TileMaker::RecordPlacesChain(const Transform* tileParent) {
 
 bool TileMaker::TilesAtRest() const {
   const size_t n = tileDatas.size();
-  if (tilesMoving_ != 0 || places_.size() != n || numbers_.size() != n || painted_.size() != n)
+  if (tilesMoving_ != 0 || placesXZ_.size() != n || numbers_.size() != n || painted_.size() != n)
     return false;
   // The transforms above the tiles, compared bit for bit: the same values give the same
   // world places.

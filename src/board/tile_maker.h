@@ -293,8 +293,14 @@ class TileMaker : public ComponentOf<TileMaker> {
   // the painted check, the completion wave's distances), entry i for tileDatas[i]: a few
   // bytes a tile in a row, where the tile objects lie all over memory. Tiles keep their
   // numbers from the build on; a place holds while TilesAtRest().
-  std::vector<Vec3> places_;      // world position as built
-  std::vector<int32_t> numbers_;  // colorNumber
+  std::vector<Vec2> placesXZ_;  // world x and z as built
+  std::vector<float> placesY_;  // world y as built; empty while every tile has placesCommonY_
+  float placesCommonY_ = 0.0f;
+  std::vector<uint8_t> numbers_;  // colorNumber (empty when a number does not fit a byte)
+  Vec3 PlaceOf(size_t i) const {
+    return Vec3(placesXZ_[i].x, placesY_.empty() ? placesCommonY_ : placesY_[i], placesXZ_[i].y);
+  }
+  void AddPlace(Vec3 p);          // the next tile's place
   std::vector<uint8_t> painted_;  // 1 once the tile has been seen painted (never reverses)
   struct ChainLink {              // a transform above the tiles as it was at the build
     const Transform* transform;

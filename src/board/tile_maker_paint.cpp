@@ -237,7 +237,7 @@ bool TileMaker::FindWantedRegion(Vec3 from, std::vector<uint32_t>& region,
   while (first < n && !isWanted(first)) ++first;
   if (first == n) return false;
   center = from;
-  center.y = atRest ? places_[first].y : tileDatas[first]->transform()->position().y;
+  center.y = atRest ? PlaceOf(first).y : tileDatas[first]->transform()->position().y;
   // Room for every tile that may be wanted, taken at once: a whole board's region does
   // not grow by copies through a dozen sizes (the room past the region is never touched).
   region.reserve(n - first);
@@ -246,7 +246,7 @@ bool TileMaker::FindWantedRegion(Vec3 from, std::vector<uint32_t>& region,
     for (size_t i = first; i < n; ++i) {
       if (numbers_[i] != wanted || !tileDatas[i]) continue;
       region.push_back(static_cast<uint32_t>(i));
-      distances.push_back(Distance(places_[i], center));
+      distances.push_back(Distance(PlaceOf(i), center));
     }
     return true;
   }
@@ -515,10 +515,10 @@ Task TileMaker::CompletionWave() {
     co_await NextFrame();
     if (!measured) {
       // At rest, the places are the board's own list (the same values as the tiles').
-      if (TilesAtRest() && tempTileRef.size() == places_.size()) {
+      if (TilesAtRest() && tempTileRef.size() == placesXZ_.size()) {
         const Vec3 center = transform()->position();
-        distances.resize(places_.size());
-        for (size_t i = 0; i < places_.size(); ++i) distances[i] = Distance(places_[i], center);
+        distances.resize(placesXZ_.size());
+        for (size_t i = 0; i < placesXZ_.size(); ++i) distances[i] = Distance(PlaceOf(i), center);
       } else {
         DistancesFrom(tempTileRef, transform()->position(), distances);
       }
