@@ -17,8 +17,12 @@
 // (the board shows numbers, TileMaker::ShowLabels), when it is painted, or when anything
 // looks into it (a path lookup, a dump, Label(), LabelHolder()). Until then colorNumberText
 // is null and the particle lists name nothing; the children are made in the tile's state
-// (its number written, the label shown as the board shows numbers), so what is seen and
-// what a lookup finds is the same as with the children made at once.
+// (its number written, the label shown as the board shows numbers, gone after a painting,
+// the burst shown and playing since the painting), so what is seen and what a lookup
+// finds is the same as with the children made at once. Once a painted tile's label has
+// shrunk away and its burst is over, its children may go to the next tile that needs
+// some (TileMaker keeps the list), so a large board holds children only for the tiles
+// around the paint wave and those something has looked at.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,7 @@
 
 #include "platform/color.h"
 #include "platform/component.h"
+#include "platform/inline_vector.h"
 #include "platform/task.h"
 
 namespace mp {
@@ -52,10 +57,20 @@ class TileData final : public ComponentOf<TileData> {
   Color targetColor;                // the colour the tile takes when painted
   Color highlightColor;             // what an unpainted tile fades to while wanted
   Color colorInPainting;            // the picture's colour; never changed after numbering
-  MeshRenderer* tileRenderer = nullptr;        // the body; its own material is recoloured
-  bool isPainted = false;                      // a paint ball has landed on the tile
-  RefList<ParticleSystem> colorParticle;       // start colour set to targetColor on paint
-  RefList<ParticleSystem> particleToActivate;  // objects shown on paint
+  MeshRenderer* tileRenderer = nullptr;  // the body; its own material is recoloured
+  bool isPainted = false;                // a paint ball has landed on the tile
+
+ private:
+  // In the room after isPainted (a board holds tens of thousands of tiles).
+  bool numbered_ = false;    // SetColorNumber has written the number
+  bool labelGone_ = false;   // the label has shrunk away after the painting
+  bool burstShown_ = false;  // the first painting has shown the burst (at burstAt_)
+  float burstAt_ = 0.0f;     // game time of that (a burst made later plays from it)
+
+ public:
+  // The game's tiles have one of each, kept inside the tile.
+  InlineVector<ParticleSystem*, 1> colorParticle;       // start colour set to targetColor on paint
+  InlineVector<ParticleSystem*, 1> particleToActivate;  // objects shown on paint
 
   // Stores the number and both colours and writes the number on the label. The body's
   // colour and the label's visibility stay as they are.
@@ -86,8 +101,19 @@ class TileData final : public ComponentOf<TileData> {
   void OnMakeChildren() override;
   void VisitFields(FieldVisitor& v) override;
 
+  // Whether this tile's children may go to another tile: its label has shrunk away and
+  // its burst is over at game time `now` (`burstSeconds` after the painting).
+  bool PartsDone(double now, double burstSeconds) const;
+  // Moves the children of `from` (done, see PartsDone) to this tile, whose children are
+  // still to be made, and brings them to this tile's state; `from` makes children of its
+  // own again when something needs them. `original` is the template both were copied
+  // from.
+  void TakeParts(TileData& from, const GameObject& original);
+
  private:
-  bool numbered_ = false;  // SetColorNumber has written the number
+  // Brings freshly made or taken children to the tile's state: its number, the board's
+  // showing of numbers, the label gone after a painting, the burst shown when painted.
+  void ApplyState();
 };
 
 }  // namespace mp

@@ -300,7 +300,30 @@ void TileMaker::Start() {
   if (uiMergeHandler && uiMergeHandler->buyButtonsParent)
     uiMergeHandler->buyButtonsParent->SetActive(true);
 
-  // 17. The first wanted colour. The fade's lists have room for the whole board from
+  // 17. Room to note every tile's children as spare, and how long a tile's burst lasts
+  // (the longest of the template's particle systems: its emission and its particles'
+  // life; one that loops never ends, and its tiles keep their children).
+  spareParts_.clear();
+  spareHead_ = 0;
+  spareParts_.reserve(tileDatas.size());
+  burstSeconds_ = 0.0;
+  if (plainBlock) {
+    std::vector<const Transform*> open(plainBlock->transform()->children().begin(),
+                                       plainBlock->transform()->children().end());
+    while (!open.empty()) {
+      const Transform* t = open.back();
+      open.pop_back();
+      for (const Component* c : t->gameObject()->components())
+        if (const auto* ps = CastTo<ParticleSystem>(c))
+          burstSeconds_ =
+              std::max(burstSeconds_, ps->loop ? HUGE_VAL
+                                               : static_cast<double>(ps->duration) +
+                                                     static_cast<double>(ps->startLifetime));
+      open.insert(open.end(), t->children().begin(), t->children().end());
+    }
+  }
+
+  // 18. The first wanted colour. The fade's lists have room for the whole board from
   // now on (room that is never written costs no memory), so a later highlight, in a
   // frame of play, allocates nothing.
   if (fades_.empty()) fades_.emplace_back();
@@ -308,14 +331,14 @@ void TileMaker::Start() {
   fades_.front().from.reserve(tileDatas.size());
   HighlightNextNeededColor();
 
-  // 18. The tutorial: every control closed now, step 0 a second later, once nothing
+  // 19. The tutorial: every control closed now, step 0 a second later, once nothing
   // covers the board.
   if (tutorialActivated) {
     if (uiMergeHandler) uiMergeHandler->DisableButtonAndTutorial();
     Invoke([this] { StartRoutine(OpenTutorialWhenSeen()); }, kTutorialDelay);
   }
 
-  // 19. Report the level start.
+  // 20. Report the level start.
   if (!prefs.HasKey(kLevelNumberKey)) prefs.SetInt(kLevelNumberKey, 1);
   if (const int32_t stored = prefs.GetInt(kLevelNumberKey); stored != ClampLevelNumber(stored))
     prefs.SetInt(kLevelNumberKey, ClampLevelNumber(stored));

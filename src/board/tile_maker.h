@@ -135,6 +135,11 @@ class TileMaker : public ComponentOf<TileMaker> {
   // to read); a tile's label made later takes this. True until the camera says otherwise.
   bool labelsShown() const { return labelsShown_; }
   void ShowLabels(bool shown);
+  // Tiles whose children another tile may take once they are done (TileData::PartsDone):
+  // a painted tile notes itself when its label has shrunk away, and a tile that must make
+  // its children takes those of the earliest noted tile that is done, if any.
+  void NoteSpareParts(TileData* tile);
+  TileData* TakeSpareParts();
   // Shows tutorial step tutorialIndex through the grid while it is at most 5.
   void ActivateTutorial();
   // Closes the current step: index + 1, every buy button and hand off, the next step when
@@ -281,6 +286,9 @@ class TileMaker : public ComponentOf<TileMaker> {
   void ApplyHighlightFade(HighlightFade& fade, float e);
   std::vector<HighlightFade> fades_;  // several may run at once (numbers passed over)
   bool labelsShown_ = true;
+  std::vector<TileData*> spareParts_;  // noted, in the order noted, from spareHead_ on
+  size_t spareHead_ = 0;
+  double burstSeconds_ = 0.0;  // how long a painted tile's burst lasts (infinite: loops)
 
   int32_t paintingsStarted_ = 0;
   std::string paintingRecord_;

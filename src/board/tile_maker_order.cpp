@@ -1,4 +1,5 @@
 // The board's colour order and the tutorial's steps.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -98,6 +99,31 @@ void TileMaker::ShowLabels(bool shown) {
   labelsShown_ = shown;
   for (TileData* tile : tileDatas)
     if (tile) tile->ShowLabel(shown);
+}
+
+void TileMaker::NoteSpareParts(TileData* tile) {
+  if (std::isfinite(burstSeconds_)) spareParts_.push_back(tile);
+}
+
+TileData* TileMaker::TakeSpareParts() {
+  if (spareHead_ == spareParts_.size()) return nullptr;
+  // Noted in the order their labels went, a quarter second after their bursts began: the
+  // first one noted is the first done.
+  TileData* from = spareParts_[spareHead_];
+  if (!from->PartsDone(engine().time().time, burstSeconds_)) {
+    if (!from->gameObject()->childrenOnDemand()) return nullptr;  // not done yet
+    from = nullptr;  // its children went elsewhere: noted twice (painted twice)
+  }
+  ++spareHead_;
+  if (spareHead_ == spareParts_.size()) {
+    spareParts_.clear();
+    spareHead_ = 0;
+  } else if (spareHead_ * 2 >= spareParts_.size()) {  // drop the taken front now and then
+    spareParts_.erase(spareParts_.begin(),
+                      spareParts_.begin() + static_cast<std::ptrdiff_t>(spareHead_));
+    spareHead_ = 0;
+  }
+  return from ? from : TakeSpareParts();
 }
 
 void TileMaker::NextColorActivator() {

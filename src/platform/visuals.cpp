@@ -130,6 +130,11 @@ void ParticleSystem::Play() {
   playStart_ = Engine::HasCurrent() ? Engine::Current().time().time : 0.0;
 }
 
+void ParticleSystem::PlayFrom(double startTime) {
+  playing_ = true;
+  playStart_ = startTime;
+}
+
 void ParticleSystem::Stop() { playing_ = false; }
 
 void ParticleSystem::OnEnable() {

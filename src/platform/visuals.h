@@ -38,10 +38,11 @@ class Material {
   Tag shader{"Lit"};  // "Lit" (lit + shaded tone), "Unlit", "Transparent"
 
  private:
-  // Room for four properties (the game sets two): a board holds one material per tile.
-  static constexpr int kMax = 4;
-  std::array<int16_t, kMax> ids_{};
+  // Room for the two properties the game sets ("_Color", "_ColorDim"): a board holds one
+  // material per tile, so each slot counts (a mesh renderer takes 96 bytes).
+  static constexpr int kMax = 2;
   std::array<Color, kMax> values_{};
+  std::array<int16_t, kMax> ids_{};
   int count_ = 0;
 };
 
@@ -115,6 +116,9 @@ class ParticleSystem final : public ComponentOf<ParticleSystem> {
   bool playOnAwake = true;  // plays when its object is shown
   float gravity = 0.0f;     // world units per second squared, downwards
   void Play();
+  // Plays as if started at game time `startTime`: an effect shown again later (an object
+  // made again) is drawn as the one shown then would be now, nothing once it is over.
+  void PlayFrom(double startTime);
   void Stop();
   bool isPlaying() const { return playing_; }
   double playStartTime() const { return playStart_; }

@@ -134,6 +134,47 @@ TEST(Tile, PaintingShowsTheColourAtOnceHopsForAQuarterSecondAndDropsTheLabelAfte
   EXPECT_FALSE(ApproxEqual(tile->colorInPainting, tile->targetColor));
 }
 
+TEST(Tile, APaintedTilesDoneChildrenGoToTheNextTileAndALaterLookFindsThemInThePaintedState) {
+  BoardHarness h;
+  TileMaker* m = StartTwoTiles(h);
+  TileData* painted = m->tileDatas[0];
+  TileData* next = m->tileDatas[1];
+  painted->targetColor = kGreen;
+  const double t0 = h.now();
+  Task hop = painted->JumpAndChangeColor();  // makes its label and burst
+  GameObject* holder = painted->LabelHolder();
+  ASSERT_NE(holder, nullptr);
+  Text* label = painted->colorNumberText;
+  ParticleSystem* splash = painted->colorParticle[0];
+  GameObject* burst = painted->particleToActivate[0]->gameObject();
+  h.StepSeconds(2.0);  // the label has shrunk away (1.25 s) and the burst is over (1.5 s)
+
+  // The next tile that needs children takes these, as fresh copies of the template's.
+  const ParticleSystem* lookSplash = m->plainBlock->GetComponent<TileData>()->colorParticle[0];
+  ASSERT_EQ(next->Label(), label);
+  EXPECT_EQ(label->text, std::to_string(next->colorNumber));
+  EXPECT_EQ(holder->transform()->parent(), next->transform());
+  EXPECT_TRUE(holder->activeSelf());
+  EXPECT_EQ(holder->transform()->localScale, Vec3(1.0f));
+  EXPECT_EQ(next->particleToActivate[0]->gameObject(), burst);
+  EXPECT_FALSE(burst->activeSelf());
+  EXPECT_FALSE(splash->isPlaying());
+  EXPECT_TRUE(splash->startColor == lookSplash->startColor);
+  EXPECT_EQ(painted->colorNumberText, nullptr);
+  EXPECT_TRUE(painted->gameObject()->childrenOnDemand());
+
+  // A look into the painted tile makes it children again as its painting left them.
+  Transform* again = painted->transform()->Find("LabelHolder");
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->gameObject()->activeSelf());
+  EXPECT_EQ(again->localScale, Vec3(0.0f));
+  ASSERT_NE(painted->colorParticle[0], nullptr);
+  EXPECT_TRUE(painted->colorParticle[0]->startColor == kGreen);
+  EXPECT_TRUE(painted->particleToActivate[0]->gameObject()->activeSelf());
+  EXPECT_TRUE(painted->colorParticle[0]->isPlaying());
+  EXPECT_NEAR(painted->colorParticle[0]->playStartTime(), t0, 1e-3);  // long over: drawn as
+}
+
 TEST(Tile, JumpInTheMiddleOfTheColourHoldLiftsTheTileAndLandsItWithItsColour) {
   BoardHarness h;
   TileMaker* m = StartTwoTiles(h);
