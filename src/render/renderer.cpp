@@ -151,27 +151,6 @@ void PointAtInstances(size_t first) {
                         reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
 }
 
-// The pixels a mesh drawn with `world` may cover: its box (half sizes `half` along its
-// axes) as a box in the world, projected. False when part of that box is behind the camera.
-bool MeshPixelBox(const Mat4& world, Vec3 half, const Mat4& viewProjection, Vec2 size, Vec2& min,
-                  Vec2& max) {
-  const Vec3 centre(world[3]);
-  const Vec3 reach = half.x * glm::abs(Vec3(world[0])) + half.y * glm::abs(Vec3(world[1])) +
-                     half.z * glm::abs(Vec3(world[2]));
-  min = Vec2(std::numeric_limits<float>::max());
-  max = Vec2(-std::numeric_limits<float>::max());
-  for (int i = 0; i < 8; ++i) {
-    const Vec3 corner = centre + Vec3(i & 1 ? reach.x : -reach.x, i & 2 ? reach.y : -reach.y,
-                                      i & 4 ? reach.z : -reach.z);
-    const Vec4 clip = viewProjection * Vec4(corner, 1.0f);
-    if (clip.w <= 1e-4f) return false;
-    const Vec2 pixel = (Vec2(clip) / clip.w * 0.5f + 0.5f) * size;
-    min = glm::min(min, pixel);
-    max = glm::max(max, pixel);
-  }
-  return true;
-}
-
 }  // namespace
 
 LabelFont LoadLabelFont(const std::vector<std::string>& candidates) {
@@ -523,7 +502,7 @@ void Renderer::MarkSmoothBlocks(const ViewInfo& view, Vec2 size) {
     for (const MeshInstance& m : b.instances) {
       if (each) {
         Vec2 min, max;
-        if (!MeshPixelBox(m.world, half, view.viewProjection, size, min, max)) {
+        if (!MeshPixelBox(view, m.world, half, size, min, max)) {
           std::fill(smoothBlocks_.begin(), smoothBlocks_.end(), uint8_t{1});
           return;
         }
@@ -543,7 +522,7 @@ void Renderer::MarkSmoothBlocks(const ViewInfo& view, Vec2 size) {
   box[2].z = hi.z - lo.z;
   box[3] = Vec4((lo + hi) * 0.5f, 1.0f);
   Vec2 min, max;
-  if (!MeshPixelBox(box, Vec3(0.5f), view.viewProjection, size, min, max)) {
+  if (!MeshPixelBox(view, box, Vec3(0.5f), size, min, max)) {
     std::fill(smoothBlocks_.begin(), smoothBlocks_.end(), uint8_t{1});
     return;
   }

@@ -1,6 +1,7 @@
 #include "render/view.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/game_object.h"
 #include "platform/visuals.h"
@@ -32,6 +33,25 @@ bool InsideView(Vec4 c) {
 Vec2 ClipToScreen(Vec4 c, Vec2 size) {
   const float w = c.w != 0.0f ? c.w : 1e-6f;
   return Vec2((c.x / w + 1.0f) * 0.5f * size.x, (c.y / w + 1.0f) * 0.5f * size.y);
+}
+
+bool MeshPixelBox(const ViewInfo& view, const Mat4& world, Vec3 half, Vec2 size, Vec2& min,
+                  Vec2& max) {
+  const Vec3 centre(world[3]);
+  const Vec3 reach = half.x * glm::abs(Vec3(world[0])) + half.y * glm::abs(Vec3(world[1])) +
+                     half.z * glm::abs(Vec3(world[2]));
+  min = Vec2(std::numeric_limits<float>::max());
+  max = Vec2(-std::numeric_limits<float>::max());
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner = centre + Vec3(i & 1 ? reach.x : -reach.x, i & 2 ? reach.y : -reach.y,
+                                      i & 4 ? reach.z : -reach.z);
+    const Vec4 clip = ToClip(view, corner);
+    if (clip.w <= 1e-4f) return false;
+    const Vec2 pixel = ClipToScreen(clip, size);
+    min = glm::min(min, pixel);
+    max = glm::max(max, pixel);
+  }
+  return true;
 }
 
 bool LabelWorthDrawing(const ViewInfo& view, Vec3 centre, Vec2 halfSize, float lineHeight,

@@ -29,6 +29,12 @@ bool InsideView(Vec4 clip);
 // Pixels with the origin at the bottom-left, like Input and Camera::WorldToScreenPoint.
 Vec2 ClipToScreen(Vec4 clip, Vec2 size);
 
+// The pixels a mesh drawn with `world` may cover, as the corners `min` and `max` (origin
+// bottom-left, not clamped to the framebuffer): its box (half sizes `half` along its own
+// axes) as a box in the world, projected. False when part of that box is behind the camera.
+bool MeshPixelBox(const ViewInfo& view, const Mat4& world, Vec3 half, Vec2 size, Vec2& min,
+                  Vec2& max);
+
 // Labels smaller than this many pixels a line cannot be read and are not drawn.
 inline constexpr float kMinLabelPixels = 4.0f;
 // Whether a camera-facing label centred at `centre`, `halfSize` world units to each side

@@ -100,6 +100,50 @@ TEST(ViewConventions, LabelsOutOfViewBehindTheCameraOrTooSmallToReadAreSkipped) 
         << c.centre.z << " " << c.lineHeight;
 }
 
+// The edge-smoothing pass covers only the pixels MeshPixelBox gives: every point of a mesh
+// must project inside it, and a small mesh must not take much more of the screen.
+TEST(ViewConventions, AMeshsPixelBoxHoldsEveryCornerOfTheMeshAndLittleMore) {
+  CameraFixture f(Vec3(0.5f, 14, -6), Vec3(62, 8, 0));
+  const Vec2 screen(540, 960);
+  const ViewInfo view = MakeView(*f.camera, screen);
+  struct Case {
+    Vec3 position, euler, scale, half;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}},                  // a tile
+      {{3, 0.4f, 2}, {10, 35, -20}, {0.9f, 0.3f, 1.2f}, {0.5f, 0.5f, 0.5f}},  // turned
+      {{-2, 1, 4}, {90, 0, 0}, {0.4f, 0.05f, 0.4f}, {0.5f, 1.0f, 0.5f}},      // a coin
+      {{-7, 0, -3}, {0, 45, 0}, {2, 2, 2}, {0.5f, 0.5f, 0.5f}},               // near the edge
+  };
+  for (const Case& c : cases) {
+    const Mat4 world = glm::translate(Mat4(1.0f), c.position) *
+                       glm::mat4_cast(Quat(glm::radians(c.euler))) *
+                       glm::scale(Mat4(1.0f), c.scale);
+    Vec2 min, max;
+    ASSERT_TRUE(MeshPixelBox(view, world, c.half, screen, min, max));
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 local(i & 1 ? c.half.x : -c.half.x, i & 2 ? c.half.y : -c.half.y,
+                       i & 4 ? c.half.z : -c.half.z);
+      const Vec2 p = ClipToScreen(ToClip(view, Vec3(world * Vec4(local, 1.0f))), screen);
+      EXPECT_GE(p.x, min.x - 1e-3f);
+      EXPECT_GE(p.y, min.y - 1e-3f);
+      EXPECT_LE(p.x, max.x + 1e-3f);
+      EXPECT_LE(p.y, max.y + 1e-3f);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    // The box in the world around a turned mesh is at most sqrt(3) times its size along
+    // each axis, which on screen stays within about twice the mesh's own extent.
+    EXPECT_LT((max - min).x, 2.5f * (hi - lo).x + 1.0f);
+    EXPECT_LT((max - min).y, 2.5f * (hi - lo).y + 1.0f);
+  }
+  // A mesh reaching behind the camera has no box.
+  Vec2 min, max;
+  EXPECT_FALSE(
+      MeshPixelBox(view, glm::translate(Mat4(1.0f), view.eye), Vec3(0.5f), screen, min, max));
+}
+
 // Signed area on screen: negative for clockwise (y up).
 float ScreenArea(Vec2 a, Vec2 b, Vec2 c) {
   return 0.5f * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
