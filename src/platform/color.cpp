@@ -11,11 +11,11 @@ uint8_t ChannelToByte(float v) {
   if (!(v > 0.0f)) return 0;
   if (v >= 1.0f) return 255;
   const float scaled = v * 255.0f;  // float product, like the rest of the colour maths
-  const float lower = std::floor(scaled);
-  const float frac = scaled - lower;  // exact: both lie in 0..255
-  int n = static_cast<int>(lower);
-  if (frac > 0.5f || (frac == 0.5f && (n % 2) != 0)) ++n;
-  return static_cast<uint8_t>(n);
+  // The nearest whole number, halves to even: a float sum rounds so, and at 1.5 * 2^23 a
+  // float's last place is 1, so the sum keeps a whole number (every float in 0..1 checked
+  // against a floor and a comparison of the remainder: the same bytes; no library call).
+  constexpr float kWhole = 12582912.0f;
+  return static_cast<uint8_t>((scaled + kWhole) - kWhole);
 }
 
 }  // namespace

@@ -111,6 +111,17 @@ Mat4 LocalMatrix(const Transform& t) {
               Vec4(t.localPosition, 1.0f));
 }
 
+// parent * local for two matrices whose last rows are (0, 0, 0, 1) (placements: the scene's
+// worlds and LocalMatrix): glm's product in its order of additions without the terms that
+// multiply by a zero of that row (the same values; a zero may lose its sign).
+Mat4 PlacementProduct(const Mat4& parent, const Mat4& local) {
+  Mat4 r;
+  for (int c = 0; c < 3; ++c)
+    r[c] = parent[0] * local[c][0] + parent[1] * local[c][1] + parent[2] * local[c][2];
+  r[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+  return r;
+}
+
 // The shader of a material: its tag compared by identity, not by its text.
 ShaderKind ShaderKindOf(const Tag& shader) {
   static const Tag unlit("Unlit"), transparent("Transparent");
@@ -135,8 +146,9 @@ bool PlayedOut(const ParticleSystem& ps, double now) {
 
 // Helpers besides the calling thread for a split walk (eight threads in all at most).
 constexpr int kMostHelpers = 7;
-// Shares per thread: threads that come free early take the shares of slower ones.
-constexpr size_t kSharesPerThread = 4;
+// Shares per thread: threads that come free early take the shares of slower ones (a helper
+// the system stops for a while holds up only the share in its hands).
+constexpr size_t kSharesPerThread = 8;
 
 }  // namespace
 
@@ -144,7 +156,7 @@ void DrawList::Visit(const Transform& t, const Mat4& parentWorld, bool underUi, 
                      bool mayShare) {
   const GameObject* o = t.gameObject();
   if (!o->activeSelf() || o->destroyed()) return;
-  const Mat4 world = parentWorld * LocalMatrix(t);
+  const Mat4 world = PlacementProduct(parentWorld, LocalMatrix(t));
 
   const auto& components = o->components();
   for (const auto& owned : components)

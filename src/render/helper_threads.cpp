@@ -36,12 +36,15 @@ void HelperThreads::Run(size_t items, void (*work)(void*, size_t), void* context
     context_ = context;
     items_ = items;
     next_.store(0, std::memory_order_relaxed);
-    busy_ = count();
+    open_ = true;
     ++job_;
   }
   start_.notify_all();
   for (size_t i = next_++; i < items; i = next_++) work(context, i);
+  // Every item is taken: the helpers that joined finish theirs; one that wakes later finds
+  // the job closed and waits for the next (a busy machine may wake it long after).
   std::unique_lock<std::mutex> lock(mutex_);
+  open_ = false;
   done_.wait(lock, [this] { return busy_ == 0; });
 }
 
@@ -52,6 +55,8 @@ void HelperThreads::Serve() {
     start_.wait(lock, [&] { return stop_ || job_ != seen; });
     if (stop_) return;
     seen = job_;
+    if (!open_) continue;
+    ++busy_;
     void (*work)(void*, size_t) = work_;
     void* context = context_;
     const size_t items = items_;

@@ -26,7 +26,9 @@ class HelperThreads {
 
   // Calls work(context, i) once for every i in [0, items), on the helpers and the calling
   // thread, items taken in rising order as each thread comes free; returns when all are
-  // done. `work` must not throw. One job at a time (the calling thread owns the helpers).
+  // done. It waits only for the helpers that took part: on a busy machine a helper may wake
+  // after the others have taken every item, and then sits this job out. `work` must not
+  // throw. One job at a time (the calling thread owns the helpers).
   void Run(size_t items, void (*work)(void* context, size_t item), void* context);
 
   // How many helpers this process can use: the CPUs it may run on (taskset counts) less the
@@ -39,8 +41,9 @@ class HelperThreads {
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable start_, done_;
-  uint64_t job_ = 0;  // counts jobs; a helper runs each one it has not seen
-  int busy_ = 0;      // helpers still on the current job
+  uint64_t job_ = 0;   // counts jobs; a helper runs each one it has not seen
+  int busy_ = 0;       // helpers that joined the current job and are still on it
+  bool open_ = false;  // the current job may still have items to take
   bool stop_ = false;
   void (*work_)(void*, size_t) = nullptr;
   void* context_ = nullptr;
