@@ -63,7 +63,7 @@ EM_JS(char*, NewToken, (), {
 });
 
 EM_JS(void, NoticeOnPage, (const char* text), {
-  if (Module.onNotice) Module.onNotice(UTF8ToString(text));
+  if (Module['onNotice']) Module['onNotice'](UTF8ToString(text));
 });
 
 std::string TakeString(char* text) {

@@ -33,18 +33,30 @@ WebHost* gRunning = nullptr;
 // Tells the page that the first frame is on screen (it hides the loading bar and keeps
 // the time for the load figures).
 EM_JS(void, NotifyFirstFrame, (), {
-  if (Module.onFirstFrame) Module.onFirstFrame();
+  if (Module['onFirstFrame']) Module['onFirstFrame']();
 });
 
 // pagehide is the last event a closing or bfcached page is sure to get (visibilitychange
 // comes first on most browsers; both write the preferences).
 EM_JS(void, ListenForPageHide, (), {
   window.addEventListener(
-      'pagehide', function() { Module._mp_pagehide(); });
+      'pagehide', function() { _mp_pagehide(); });
 });
 
+// Module.webAudio(): the page's Web Audio context as OpenAL made it ({state, sources}), for
+// the browser test (the loader's minifier renames OpenAL's own objects).
+// clang-format off
+EM_JS(void, ExposeWebAudio, (), {
+  Module['webAudio'] = function() {
+    const ctx = typeof AL !== 'undefined' && AL.currentCtx;
+    return ctx ? {'state': ctx.audioCtx.state, 'sources': Object.keys(ctx.sources).length}
+               : {'state': 'none', 'sources': 0};
+  };
+});
+// clang-format on
+
 EM_JS(void, ShowFatal, (const char* text), {
-  if (Module.onFatal) Module.onFatal(UTF8ToString(text));
+  if (Module['onFatal']) Module['onFatal'](UTF8ToString(text));
 });
 
 // Hands the player `size` bytes as the file `name` of type `type`. With `mayShare`, where
@@ -54,14 +66,15 @@ EM_JS(void, ShowFatal, (const char* text), {
 // was downloaded instead). Else the file is downloaded at once (a link with `download` to an
 // object URL, revoked once the browser has taken it) and 0 is returned; -1 when the page
 // could not even make the file.
-// The body is JavaScript: the formatter would split its `===` into `== =`.
+// The body is JavaScript: the formatter would split its `===` into `== =`. Names the page
+// or the browser give are quoted, so the loader's minifier keeps them.
 // clang-format off
 EM_JS(int, KeepFile, (const char* name, const char* type, const uint8_t* data, int size,
                       int mayShare), {
   try {
     const fileName = UTF8ToString(name);
     const mime = UTF8ToString(type);
-    const blob = new Blob([HEAPU8.slice(data, data + size)], {type: mime});
+    const blob = new Blob([HEAPU8.slice(data, data + size)], {'type': mime});
     const download = function() {
       const url = URL.createObjectURL(blob);
       const link = document.createElement('a');
@@ -74,10 +87,10 @@ EM_JS(int, KeepFile, (const char* name, const char* type, const uint8_t* data, i
       setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
     };
     let file = null;
-    if (mayShare && navigator.share && navigator.canShare && typeof File === 'function') {
+    if (mayShare && navigator['share'] && navigator['canShare'] && typeof File === 'function') {
       try {
-        file = new File([blob], fileName, {type: mime});
-        if (!navigator.canShare({files: [file]})) file = null;
+        file = new File([blob], fileName, {'type': mime});
+        if (!navigator['canShare']({'files': [file]})) file = null;
       } catch (e) {
         file = null;
       }
@@ -90,17 +103,17 @@ EM_JS(int, KeepFile, (const char* name, const char* type, const uint8_t* data, i
     // holds: browsers allow a share for a few seconds after it).
     let shared;
     try {
-      shared = navigator.share({files: [file]});
+      shared = navigator['share']({'files': [file]});
     } catch (e) {
       shared = Promise.reject(e);
     }
-    shared.then(function() { Module._mp_save_settled(0); },
+    shared.then(function() { _mp_save_settled(0); },
                 function(e) {
                   if (e && e.name === 'AbortError') {
-                    Module._mp_save_settled(1);  // the player closed the sheet
+                    _mp_save_settled(1);  // the player closed the sheet
                   } else {
                     download();
-                    Module._mp_save_settled(2);
+                    _mp_save_settled(2);
                   }
                 });
     return 1;
@@ -432,6 +445,7 @@ bool WebHost::Start() {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &s, EM_TRUE, OnBlur);
   emscripten_set_visibilitychange_callback(&s, EM_TRUE, OnVisibility);
   ListenForPageHide();
+  ExposeWebAudio();
 
   gRunning = this;
   emscripten_set_main_loop_arg(FrameThunk, &s, 0, EM_FALSE);

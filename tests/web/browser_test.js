@@ -394,11 +394,7 @@ async function main() {
     // Sound: the first touch started the page's audio context through OpenAL, and the
     // painting's clips (paint, coins) were played on OpenAL sources.
     const audio = JSON.parse(await page.evaluate(() => Module.ccall('mp_audio', 'string', [], [])));
-    const webAudio = await page.evaluate(() => {
-      const ctx = typeof AL !== 'undefined' && AL.currentCtx;
-      return ctx ? {state: ctx.audioCtx.state, sources: Object.keys(ctx.sources).length}
-                 : {state: 'none', sources: 0};
-    });
+    const webAudio = await page.evaluate(() => Module.webAudio());
     check('the audio context runs after the first touch', webAudio.state === 'running',
           `state ${webAudio.state}`);
     check('the painting played its clips on OpenAL sources',
