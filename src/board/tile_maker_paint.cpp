@@ -96,7 +96,7 @@ void DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center,
 // flight (tween-seconds a tile) over the span from its launch to its coin's arrival; the
 // wave's radius grows by kWaveSpeed x frame time every other frame; the busiest stretch
 // is the most tiles within the radius the wave crosses in one span. Counted by whole units
-// of distance, one pass. Room for that many is taken in a light frame early in the
+// of distance, one pass. Room for that many is taken in the frame that starts the
 // painting, so the pool does not grow (copying every list) in its busiest frames.
 size_t BusiestTweens(const std::vector<float>& distances, float waveSpeed) {
   constexpr float kTweenSeconds = PaintBallMoveToTarget::kFlightDuration + TileData::kJumpDuration +
@@ -393,6 +393,11 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
   batch.reserve(sameColoredTiles.size());
   wave.Reserve(sameColoredTiles.size());
   ballPool_.Reserve(sameColoredTiles.size());
+  {
+    Tweens& tweens = scene()->tweens();
+    const size_t busiest = std::min<size_t>(BusiestTweens(distances, kWaveSpeed), INT32_MAX / 2);
+    tweens.Reserve(tweens.activeCount() + static_cast<int>(busiest));
+  }
   // And room in the scene for the copies the painting may make: at most one ball and one
   // coin per tile (a ball's first flight copies its coin, and so does a flight whose last
   // coin still flies).
@@ -424,7 +429,6 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
   // the three frames carries two of these costs.
   bool ordered = false;
   bool firstScanned = false;
-  int pauses = 0;            // the batches' pauses so far
   float firstRadius = 0.0f;  // the radius of the scan that took the first batch
   while (!ordered || !wave.empty()) {
     co_await NextFrame();
@@ -452,12 +456,6 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
     }
     releaseFinished();
     co_await Milliseconds(kBatchPauseMilliseconds);
-    if (++pauses == 2) {  // the frame between the second and third batches
-      Tweens& tweens = scene()->tweens();
-      tweens.Reserve(
-          tweens.activeCount() +
-          static_cast<int>(std::min<size_t>(BusiestTweens(distances, kWaveSpeed), INT32_MAX / 2)));
-    }
     if (!ordered) {
       wave.Reset(distances);
       batch.clear();
