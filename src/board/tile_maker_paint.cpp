@@ -7,14 +7,11 @@
 // (bucket by bucket, as the wave reaches them), so a wave costs what its tiles cost, not tiles
 // times radius steps.
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
 
-#include "board/coin.h"
 #include "board/copy_pool.h"
 #include "board/emoji_manager.h"
 #include "board/paint_ball.h"
@@ -89,39 +86,6 @@ void DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center,
     if (i + kAhead < n) TileTransform(tiles[i + kAhead])->Prefetch();
     distances[i] = Distance(chain.PositionOf(*TileTransform(tiles[i])), center);
   }
-}
-
-// About the most tweens a painting over tiles at `distances` runs at once: each tile runs
-// its ball's flight, its hop, its two colour holds, its label's shrink and its coin's
-// flight (tween-seconds a tile) over the span from its launch to its coin's arrival; the
-// wave's radius grows by kWaveSpeed x frame time every other frame; the busiest stretch
-// is the most tiles within the radius the wave crosses in one span. Counted by whole units
-// of distance, one pass. Room for that many is taken in the frame that starts the
-// painting, so the pool does not grow (copying every list) in its busiest frames.
-size_t BusiestTweens(const std::vector<float>& distances, float waveSpeed) {
-  constexpr float kTweenSeconds = PaintBallMoveToTarget::kFlightDuration + TileData::kJumpDuration +
-                                  2.0f * TileData::kColorHoldDuration +
-                                  TileData::kLabelShrinkDuration +
-                                  CoinMoveToTarget::kFlightDuration;
-  constexpr float kSpan = PaintBallMoveToTarget::kFlightDuration + TileData::kJumpDuration +
-                          CoinMoveToTarget::kPauseMilliseconds / 1000.0f +
-                          CoinMoveToTarget::kFlightDuration;
-  constexpr size_t kMaxUnits = size_t{1} << 16;
-  const auto width = static_cast<size_t>(std::ceil(0.5f * waveSpeed * kSpan)) + 1;
-  std::vector<uint32_t> perUnit;
-  for (float d : distances) {
-    if (!(d >= 0.0f)) d = 0.0f;
-    const size_t unit = d < static_cast<float>(kMaxUnits) ? static_cast<size_t>(d) : kMaxUnits;
-    if (unit >= perUnit.size()) perUnit.resize(unit + 1, 0);
-    ++perUnit[unit];
-  }
-  size_t window = 0, busiest = 0;
-  for (size_t u = 0; u < perUnit.size(); ++u) {
-    window += perUnit[u];
-    if (u >= width) window -= perUnit[u - width];
-    busiest = std::max(busiest, window);
-  }
-  return static_cast<size_t>(kTweenSeconds / kSpan * static_cast<float>(busiest)) + 1;
 }
 
 }  // namespace
@@ -393,11 +357,6 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
   batch.reserve(sameColoredTiles.size());
   wave.Reserve(sameColoredTiles.size());
   ballPool_.Reserve(sameColoredTiles.size());
-  {
-    Tweens& tweens = scene()->tweens();
-    const size_t busiest = std::min<size_t>(BusiestTweens(distances, kWaveSpeed), INT32_MAX / 2);
-    tweens.Reserve(tweens.activeCount() + static_cast<int>(busiest));
-  }
   // And room in the scene for the copies the painting may make: at most one ball and one
   // coin per tile (a ball's first flight copies its coin, and so does a flight whose last
   // coin still flies).
