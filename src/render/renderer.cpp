@@ -606,18 +606,20 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
     view = MakeView(*list_.camera(), size);
     DrawMeshes(view, size);
   }
-  if (smoothing) SmoothEdges(view, size);
-  if (list_.camera()) {
-    BuildWorldSprites(scene, view, size);
-    DrawSprites(*world_, view.viewProjection, smoothing ? Depth::Scene : Depth::Test);
-  }
-
+  // The GL may draw the meshes while the sprites are gathered (a software renderer starts
+  // on them at a flush, and the smoothing pass would wait for them).
+  glFlush();
+  if (list_.camera()) BuildWorldSprites(scene, view, size);
   // Screen pass: pixels, origin bottom-left. The UI canvas, then the overlay on top.
   screen_->Clear();
   BuildUi(scene);
   // Both passes have updated the clocks of the systems they drew.
   clocks_->Prune(scene.engine().time().frameCount);
   BuildOverlay(size);
+
+  if (smoothing) SmoothEdges(view, size);
+  if (list_.camera())
+    DrawSprites(*world_, view.viewProjection, smoothing ? Depth::Scene : Depth::Test);
   const Mat4 ortho(Vec4(2.0f / size.x, 0, 0, 0), Vec4(0, 2.0f / size.y, 0, 0), Vec4(0, 0, -1, 0),
                    Vec4(-1, -1, 0, 1));
   DrawSprites(*screen_, ortho, Depth::None);
