@@ -106,6 +106,7 @@ void TileData::OnMakeChildren() {
   TileMaker* board = TileMaker::instance;
   const GameObject* source = board ? board->plainBlock : nullptr;
   if (!source || source == gameObject()) return;
+  board->NoteChildrenMade();
   if (TileData* from = board->TakeSpareParts())
     TakeParts(*from, *source);
   else

@@ -140,6 +140,8 @@ class TileMaker : public ComponentOf<TileMaker> {
   // its children takes those of the earliest noted tile that is done, if any.
   void NoteSpareParts(TileData* tile);
   TileData* TakeSpareParts();
+  // A tile has made its children (TileData::OnMakeChildren tells the board).
+  void NoteChildrenMade() { childrenMade_ = true; }
   // Shows tutorial step tutorialIndex through the grid while it is at most 5.
   void ActivateTutorial();
   // Closes the current step: index + 1, every buy button and hand off, the next step when
@@ -286,6 +288,7 @@ class TileMaker : public ComponentOf<TileMaker> {
   void ApplyHighlightFade(HighlightFade& fade, float e);
   std::vector<HighlightFade> fades_;  // several may run at once (numbers passed over)
   bool labelsShown_ = true;
+  bool childrenMade_ = false;          // some tile of this board has made its children
   std::vector<TileData*> spareParts_;  // noted, in the order noted, from spareHead_ on
   size_t spareHead_ = 0;
   double burstSeconds_ = 0.0;  // how long a painted tile's burst lasts (infinite: loops)

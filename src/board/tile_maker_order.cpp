@@ -97,6 +97,9 @@ void TileMaker::ApplyHighlightFade(HighlightFade& fade, float e) {
 
 void TileMaker::ShowLabels(bool shown) {
   labelsShown_ = shown;
+  // Hiding numbers no tile has made yet changes nothing (those made later are made hidden):
+  // a large board's first frame does not read every tile for it.
+  if (!shown && !childrenMade_) return;
   for (TileData* tile : tileDatas)
     if (tile) tile->ShowLabel(shown);
 }

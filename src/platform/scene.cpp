@@ -279,13 +279,26 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
 GameObject* Scene::InstantiateAlone(const GameObject& original, Transform* parent) {
   thread_local CloneMap map;
   thread_local std::vector<GameObject*> made;
+  // The original's children, each mapped to no copy: the same for copy after copy of one
+  // original while no hierarchy changes in between (a board copies its tile tens of
+  // thousands of times in a row), so they are listed once for such a run.
+  thread_local CloneMap children;
+  thread_local const GameObject* childrenOf = nullptr;
+  thread_local uint64_t childrenVersion = 0;
+  if (childrenOf != &original || childrenVersion != Transform::StructureVersion()) {
+    children.Clear();
+    MapChildrenToNull(original, children);
+    childrenOf = &original;
+  }
   map.Clear();
   made.clear();
-  MapChildrenToNull(original, map);
+  // The copy's own parts first: most references a copy fixes are to its own components.
   GameObject* copy = CopyTree(original, parent, map, made, false);
+  map.Append(children);
   Transform::NoteStructureChange();
   FixReferences(made, map);
   WakeCopies(made);
+  childrenVersion = Transform::StructureVersion();
   return copy;
 }
 

@@ -26,6 +26,10 @@ class CloneMap {
   void* Find(const void* original) const;
   void Add(const void* original, void* copy) { pairs_.push_back({original, copy}); }
   void Clear() { pairs_.clear(); }
+  // Adds every pair of `other` after those held.
+  void Append(const CloneMap& other) {
+    pairs_.insert(pairs_.end(), other.pairs_.begin(), other.pairs_.end());
+  }
 
  private:
   struct Pair {
