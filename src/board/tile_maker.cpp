@@ -327,7 +327,7 @@ void TileMaker::Start() {
   // now on (room that is never written costs no memory), so a later highlight, in a
   // frame of play, allocates nothing.
   if (fades_.empty()) fades_.emplace_back();
-  fades_.front().bodies.reserve(tileDatas.size());
+  fades_.front().tiles.reserve(tileDatas.size());
   fades_.front().from.reserve(tileDatas.size());
   HighlightNextNeededColor();
 

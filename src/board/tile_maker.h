@@ -276,11 +276,12 @@ class TileMaker : public ComponentOf<TileMaker> {
 
   // The wanted tiles' fade to their highlight colour: the same fade as a colour tween per
   // tile (TileData::SetAsTargetColor), driven by one tween for all of them, so a large
-  // region costs one tween, not one each. Its lists keep their room for the next fade.
+  // region costs one tween, not one each (and while it runs 20 bytes a tile: a place in
+  // the board's list and a start colour). Its lists keep their room for the next fade.
   struct HighlightFade {
-    std::vector<MeshRenderer*> bodies;
-    std::vector<Color> from;  // each body's colour when the fade starts
-    std::vector<Color> to;    // each body's highlight colour, or empty: all `sharedTo`
+    std::vector<uint32_t> tiles;  // the faded tiles (with a body), as places in tileDatas
+    std::vector<Color> from;      // each tile's colour when the fade starts
+    std::vector<Color> to;        // each tile's highlight colour, or empty: all `sharedTo`
     Color sharedTo;
     bool running = false;
   };

@@ -39,26 +39,27 @@ void TileMaker::HighlightNextNeededColor() {
       break;
     }
   if (!fade) fade = &fades_.emplace_back();
-  fade->bodies.clear();
+  fade->tiles.clear();
   fade->from.clear();
   fade->to.clear();
-  auto highlight = [fade](TileData* tile) {
+  auto highlight = [this, fade](size_t i) {
+    TileData* tile = tileDatas[i];
     tile->ShowTargetLabel();
     if (!tile->tileRenderer) return;
-    if (fade->bodies.empty()) fade->sharedTo = tile->highlightColor;
+    if (fade->tiles.empty()) fade->sharedTo = tile->highlightColor;
     if (fade->to.empty() && !(tile->highlightColor == fade->sharedTo))
-      fade->to.assign(fade->bodies.size(), fade->sharedTo);  // the tiles differ: one each
-    fade->bodies.push_back(tile->tileRenderer);
+      fade->to.assign(fade->tiles.size(), fade->sharedTo);  // the tiles differ: one each
+    fade->tiles.push_back(static_cast<uint32_t>(i));
     if (!fade->to.empty()) fade->to.push_back(tile->highlightColor);
   };
   if (numbers_.size() == tileDatas.size()) {
     for (size_t i = 0; i < tileDatas.size(); ++i)
-      if (numbers_[i] == n && tileDatas[i]) highlight(tileDatas[i]);
+      if (numbers_[i] == n && tileDatas[i]) highlight(i);
   } else {
-    for (TileData* tile : tileDatas)
-      if (tile && tile->colorNumber == n) highlight(tile);
+    for (size_t i = 0; i < tileDatas.size(); ++i)
+      if (tileDatas[i] && tileDatas[i]->colorNumber == n) highlight(i);
   }
-  if (!fade->bodies.empty()) StartHighlightFade(*fade);
+  if (!fade->tiles.empty()) StartHighlightFade(*fade);
   // A number no tile carries still becomes the grid's target.
   if (uiMergeHandler) uiMergeHandler->ScaleDownNDeactivateLikeDislikeNSetNextTargetNumber(n);
   if (SoundManager::instance) SoundManager::instance->ResetComboPitch();
@@ -76,11 +77,11 @@ void TileMaker::StartHighlightFade(HighlightFade& fade) {
 }
 
 void TileMaker::ApplyHighlightFade(HighlightFade& fade, float e) {
-  const size_t n = fade.bodies.size();
+  const size_t n = fade.tiles.size();
   if (fade.from.size() != n) {  // the first step: a colour tween reads its start here
     fade.from.resize(n);
     for (size_t i = 0; i < n; ++i)
-      fade.from[i] = fade.bodies[i]->material.GetColor(Material::kColor);
+      fade.from[i] = tileDatas[fade.tiles[i]]->tileRenderer->material.GetColor(Material::kColor);
   }
   for (size_t i = 0; i < n; ++i) {
     const Color from = fade.from[i];
@@ -89,7 +90,7 @@ void TileMaker::ApplyHighlightFade(HighlightFade& fade, float e) {
     const bool hold = std::memcmp(&from, &to, sizeof from) == 0;
     if (hold && e != 0.0f && e != 1.0f) continue;
     const float k = 1.0f - e;
-    fade.bodies[i]->material.SetColor(
+    tileDatas[fade.tiles[i]]->tileRenderer->material.SetColor(
         Material::kColor, Color{from.r * k + to.r * e, from.g * k + to.g * e, from.b * k + to.b * e,
                                 from.a * k + to.a * e});
   }
