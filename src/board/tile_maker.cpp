@@ -260,6 +260,7 @@ void TileMaker::Start() {
     }
   }
   RecordPlacesChain(tileParent);
+  ReservePaintTweens();
 
   // 10. Numbers: random distinct numbers 1..19, or the tutorial's fixed ones and order.
   if (!tutorialActivated) {

@@ -312,7 +312,10 @@ class TileMaker : public ComponentOf<TileMaker> {
   Vec3 PlaceOf(size_t i) const {
     return Vec3(placesXZ_[i].x, placesY_.empty() ? placesCommonY_ : placesY_[i], placesXZ_[i].y);
   }
-  void AddPlace(Vec3 p);          // the next tile's place
+  void AddPlace(Vec3 p);  // the next tile's place
+  // Room in the scene's tween pool, taken at the build, for the busiest moment of a
+  // painting over the whole board (see tile_maker_paint.cpp).
+  void ReservePaintTweens();
   std::vector<uint8_t> painted_;  // 1 once the tile has been seen painted (never reverses)
   struct ChainLink {              // a transform above the tiles as it was at the build
     const Transform* transform;

@@ -7,11 +7,14 @@
 // (bucket by bucket, as the wave reaches them), so a wave costs what its tiles cost, not tiles
 // times radius steps.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "board/coin.h"
 #include "board/copy_pool.h"
 #include "board/emoji_manager.h"
 #include "board/paint_ball.h"
@@ -89,6 +92,46 @@ void DistancesFrom(const std::vector<TileData*>& tiles, Vec3 center,
 }
 
 }  // namespace
+
+// About the most tweens a painting runs at once: each tile runs its ball's flight, its hop,
+// its two colour holds, its label's shrink and its coin's flight (tween-seconds a tile)
+// over the span from its launch to its coin's arrival; the wave's radius grows by
+// kWaveSpeed x frame time every other frame; the busiest stretch is the most tiles within
+// the radius the wave crosses in one span. Counted over every tile (a colour's region is
+// some of them) by whole units of distance from the board's centre, where paintings start.
+// The room is taken untouched, in the build, so the pool does not grow by copying every
+// list in a painting's busiest frames; the growth only writes the new slots.
+void TileMaker::ReservePaintTweens() {
+  if (!scene() || placesXZ_.empty()) return;
+  constexpr float kTweenSeconds = PaintBallMoveToTarget::kFlightDuration + TileData::kJumpDuration +
+                                  2.0f * TileData::kColorHoldDuration +
+                                  TileData::kLabelShrinkDuration +
+                                  CoinMoveToTarget::kFlightDuration;
+  constexpr float kSpan = PaintBallMoveToTarget::kFlightDuration + TileData::kJumpDuration +
+                          CoinMoveToTarget::kPauseMilliseconds / 1000.0f +
+                          CoinMoveToTarget::kFlightDuration;
+  constexpr size_t kMaxUnits = size_t{1} << 16;
+  const auto width = static_cast<size_t>(std::ceil(0.5f * kWaveSpeed * kSpan)) + 1;
+  const Vec3 center = transform()->position();
+  std::vector<uint32_t> perUnit;
+  for (size_t i = 0; i < placesXZ_.size(); ++i) {
+    float d = Distance(PlaceOf(i), center);
+    if (!(d >= 0.0f)) d = 0.0f;
+    const size_t unit = d < static_cast<float>(kMaxUnits) ? static_cast<size_t>(d) : kMaxUnits;
+    if (unit >= perUnit.size()) perUnit.resize(unit + 1, 0);
+    ++perUnit[unit];
+  }
+  size_t window = 0, busiest = 0;
+  for (size_t u = 0; u < perUnit.size(); ++u) {
+    window += perUnit[u];
+    if (u >= width) window -= perUnit[u - width];
+    busiest = std::max(busiest, window);
+  }
+  Tweens& tweens = scene()->tweens();
+  const size_t most = static_cast<size_t>(kTweenSeconds / kSpan * static_cast<float>(busiest)) + 1;
+  tweens.ReserveRoom(tweens.activeCount() +
+                     static_cast<int>(std::min<size_t>(most, INT32_MAX / 2)));
+}
 
 // ---- RingWave ----------------------------------------------------------------------------
 

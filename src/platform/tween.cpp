@@ -373,6 +373,31 @@ void Tweens::Reserve(int n) {
   if (n > capacity()) Grow(static_cast<size_t>(n));
 }
 
+size_t Tweens::NextCapacity(size_t capacity) {
+  // Half again as many slots: a board-wide paint peaks at tens of thousands of tweens, and
+  // doubling would leave as many slots idle.
+  return std::max<size_t>(64, capacity + capacity / 2);
+}
+
+void Tweens::ReserveRoom(int n) {
+  if (n <= capacity()) return;
+  size_t room = hot_.size();
+  while (room < static_cast<size_t>(n)) room = NextCapacity(room);
+  hot_.reserve(room);
+  ptr_.reserve(room);
+  for (auto* v : {&fromX_, &fromY_, &fromZ_, &fromW_, &toX_, &toY_, &toZ_, &toW_, &duration_,
+                  &auxF_, &delay_})
+    v->reserve(room);
+  for (auto* v : {&loops_, &loopsDone_, &auxI_, &onComplete_, &waitList_}) v->reserve(room);
+  loopType_.reserve(room);
+  gen_.reserve(room);
+  born_.reserve(room);
+  target_.reserve(room);
+  owner_.reserve(room);
+  nextFree_.reserve(room);
+  order_.reserve(room);
+}
+
 int64_t Tweens::FrameNow() const {
   // A scene's system counts the engine's frames (so a tween made in the update phase of
   // frame N waits for frame N+1); a system of one's own counts its advances.
@@ -399,9 +424,7 @@ void Tweens::SetTo(uint32_t s, Vec4 v) {
 
 uint32_t Tweens::Create(Kind kind, void* ptr, const void* target, const GameObject* owner, Vec4 end,
                         float duration) {
-  // Half again as many slots: a board-wide paint peaks at tens of thousands of tweens, and
-  // doubling would leave as many slots idle.
-  if (freeHead_ == kNone) Grow(std::max<size_t>(64, hot_.size() + hot_.size() / 2));
+  if (freeHead_ == kNone) Grow(NextCapacity(hot_.size()));
   const uint32_t s = freeHead_;
   freeHead_ = nextFree_[s];
   if (freeHead_ == kNone) freeTail_ = kNone;

@@ -236,6 +236,11 @@ class Tweens {
   int capacity() const;     // slots in the pool
   // Grows the pool to hold n tweens without further allocation.
   void Reserve(int n);
+  // Room in every list for the pool as it grows (the usual half-again steps) until it
+  // holds n tweens, taken untouched: the pool keeps its size, and its later growth up to
+  // there writes its new slots but copies nothing. Meant for a time that may allocate (a
+  // board's build) ahead of frames that grow the pool.
+  void ReserveRoom(int n);
 
   // ---- scenes' systems ---------------------------------------------------------------
   // A scene takes its system from here and gives it back when it unloads: the storage of
@@ -259,6 +264,7 @@ class Tweens {
   bool Known(Tween t) const;  // the handle names this slot's current or last tween
   int64_t FrameNow() const;
   void Grow(size_t capacity);
+  static size_t NextCapacity(size_t capacity);  // the pool's size after it grows once
   Vec4 From(uint32_t s) const { return Vec4(fromX_[s], fromY_[s], fromZ_[s], fromW_[s]); }
   Vec4 To(uint32_t s) const { return Vec4(toX_[s], toY_[s], toZ_[s], toW_[s]); }
   void SetFrom(uint32_t s, Vec4 v);

@@ -470,6 +470,26 @@ TEST(TweenCallbacks, CallbacksMayCreateAndKillTweensAndAdvanceKeepsCreationOrder
   EXPECT_EQ(pool.capacity(), capacity) << "finished slots are reused";
 }
 
+TEST(TweenPool, RoomTakenAheadGrowsThePoolNoSoonerAndChangesNoValue) {
+  // The same tweens in a pool with room taken ahead and in one without: the pool grows at
+  // the same counts (so its slots are used in the same order) and every value matches.
+  Tweens ahead, plain;
+  ahead.ReserveRoom(1000);
+  EXPECT_EQ(ahead.capacity(), plain.capacity()) << "the room is not the pool's size";
+  std::vector<float> a(300, 0.0f), p(300, 0.0f);
+  for (size_t i = 0; i < a.size(); ++i) {
+    const float seconds = 0.05f * static_cast<float>(1 + i % 7);
+    ahead.Float(&a[i], nullptr, static_cast<float>(i), seconds).SetEase(Ease::InOutQuad);
+    plain.Float(&p[i], nullptr, static_cast<float>(i), seconds).SetEase(Ease::InOutQuad);
+    ASSERT_EQ(ahead.capacity(), plain.capacity()) << "after tween " << i;
+  }
+  for (int frame = 0; frame < 8; ++frame) {
+    ahead.Advance(0.04f);
+    plain.Advance(0.04f);
+    EXPECT_EQ(a, p) << "after frame " << frame;
+  }
+}
+
 // ---- inside the engine ---------------------------------------------------------------
 
 class Host : public ComponentOf<Host> {
