@@ -553,6 +553,8 @@ Task TileMaker::CompletionWave() {
   if (levelName) {
     recordKey.reserve(sizeof("galleryDate/") + levelName->size());
     recordText.reserve(sizeof("100 ") + paintingRecord_.size());
+    // A level finished for the first time adds its two keys to the store.
+    engine().prefs().ReserveNewKeys(2, recordKey.capacity(), recordText.capacity());
   }
   while (!measured || !wave.empty()) {
     co_await NextFrame();

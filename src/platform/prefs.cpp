@@ -267,6 +267,8 @@ bool PrefsBackend::SetAside(std::string&, std::string& error) {
   return false;
 }
 
+void PrefsBackend::ReserveNewKeys(size_t, size_t, size_t) {}
+
 // --- MemoryPrefsBackend ---
 
 bool MemoryPrefsBackend::SetAside(std::string& where, std::string&) {
@@ -278,6 +280,10 @@ bool MemoryPrefsBackend::SetAside(std::string& where, std::string&) {
 bool MemoryPrefsBackend::Load(PrefMap& out, std::string&) {
   out = stored_;
   return true;
+}
+
+void MemoryPrefsBackend::ReserveNewKeys(size_t count, size_t keyRoom, size_t textRoom) {
+  spare_.Reserve(count, keyRoom, textRoom);
 }
 
 bool MemoryPrefsBackend::Save(const PrefMap& values, std::string& error) {
@@ -294,7 +300,7 @@ bool MemoryPrefsBackend::Save(const PrefMap& values, std::string& error) {
       kept->second = entry.second;
       ++kept;
     } else {
-      stored_.emplace_hint(kept, entry);
+      spare_.Add(stored_, kept, entry.first, entry.second);
     }
   }
   stored_.erase(kept, stored_.end());
@@ -508,6 +514,54 @@ Prefs::Prefs(std::unique_ptr<PrefsBackend> backend, Log* log)
   Load();
 }
 
+// --- SpareKeys ---
+
+void SpareKeys::Reserve(size_t count, size_t keyRoom, size_t textRoom) {
+  nodes_.reserve(count);
+  while (nodes_.size() < count) {
+    PrefMap scratch;
+    scratch.emplace(std::string(), PrefValue(std::string()));
+    nodes_.push_back(scratch.extract(scratch.begin()));
+  }
+  for (PrefMap::node_type& node : nodes_) {
+    node.key().reserve(keyRoom);
+    if (!std::holds_alternative<std::string>(node.mapped())) node.mapped() = std::string();
+    std::get<std::string>(node.mapped()).reserve(textRoom);
+  }
+}
+
+PrefMap::node_type SpareKeys::Take(std::string_view key) {
+  PrefMap::node_type node = std::move(nodes_.back());
+  nodes_.pop_back();
+  node.key().assign(key);
+  return node;
+}
+
+PrefMap::iterator SpareKeys::Add(PrefMap& map, PrefMap::const_iterator hint, std::string_view key,
+                                 const PrefValue& value) {
+  if (nodes_.empty()) return map.emplace_hint(hint, std::string(key), value);
+  PrefMap::node_type node = Take(key);
+  node.mapped() = value;  // a text into the spare's room
+  return map.insert(hint, std::move(node));
+}
+
+PrefMap::iterator SpareKeys::Add(PrefMap& map, std::string_view key, int32_t value) {
+  if (nodes_.empty()) return map.emplace(std::string(key), value).first;
+  PrefMap::node_type node = Take(key);
+  node.mapped() = value;
+  return map.insert(std::move(node)).position;
+}
+
+PrefMap::iterator SpareKeys::Add(PrefMap& map, std::string_view key, std::string_view text) {
+  if (nodes_.empty()) return map.emplace(std::string(key), std::string(text)).first;
+  PrefMap::node_type node = Take(key);
+  if (std::string* room = std::get_if<std::string>(&node.mapped()))
+    room->assign(text);
+  else
+    node.mapped() = std::string(text);
+  return map.insert(std::move(node)).position;
+}
+
 bool Prefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t def) const {
@@ -521,7 +575,7 @@ int32_t Prefs::GetInt(std::string_view key, int32_t def) const {
 void Prefs::SetInt(std::string_view key, int32_t value) {
   const auto it = values_.find(key);
   if (it == values_.end()) {
-    values_.emplace(std::string(key), value);
+    spare_.Add(values_, key, value);
   } else if (int32_t* number = std::get_if<int32_t>(&it->second)) {
     if (*number == value) return;
     *number = value;
@@ -550,7 +604,7 @@ std::string_view Prefs::GetStringView(std::string_view key, std::string_view def
 void Prefs::SetString(std::string_view key, std::string_view value) {
   const auto it = values_.find(key);
   if (it == values_.end()) {
-    values_.emplace(std::string(key), std::string(value));
+    spare_.Add(values_, key, value);
   } else if (std::string* text = std::get_if<std::string>(&it->second)) {
     if (*text == value) return;
     text->assign(value);
@@ -565,6 +619,11 @@ void Prefs::DeleteKey(std::string_view key) {
   if (it == values_.end()) return;
   values_.erase(it);
   Changed(key);
+}
+
+void Prefs::ReserveNewKeys(size_t count, size_t keyRoom, size_t textRoom) {
+  spare_.Reserve(count, keyRoom, textRoom);
+  backend_->ReserveNewKeys(count, keyRoom, textRoom);
 }
 
 void Prefs::DeleteAll() {

@@ -31,6 +31,26 @@ using PrefValue = std::variant<int32_t, std::string>;
 // Ordered by key; found by a string view too (std::less<>), so a lookup makes no string.
 using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
+// Map nodes made ahead for keys not stored yet: adding a key in one allocates nothing while
+// the key and its text fit the room the node was made with.
+class SpareKeys {
+ public:
+  // At least `count` spares, each with room for a key of `keyRoom` characters and a text of
+  // `textRoom` (an existing spare's room grows to that).
+  void Reserve(size_t count, size_t keyRoom, size_t textRoom);
+  size_t size() const { return nodes_.size(); }
+  // Adds `key` (not in `map`) with the value, in a spare node when there is one (else a new
+  // node); `hint` as for std::map::emplace_hint.
+  PrefMap::iterator Add(PrefMap& map, PrefMap::const_iterator hint, std::string_view key,
+                        const PrefValue& value);
+  PrefMap::iterator Add(PrefMap& map, std::string_view key, int32_t value);
+  PrefMap::iterator Add(PrefMap& map, std::string_view key, std::string_view text);
+
+ private:
+  PrefMap::node_type Take(std::string_view key);
+  std::vector<PrefMap::node_type> nodes_;
+};
+
 // Where the values live between runs.
 class PrefsBackend {
  public:
@@ -43,6 +63,8 @@ class PrefsBackend {
   // Keeps a copy of what is stored now where it is never overwritten; `where` names it. The
   // default: no copy can be made (false with `error`).
   virtual bool SetAside(std::string& where, std::string& error);
+  // Room for keys a later save adds (Prefs::ReserveNewKeys); the default keeps none.
+  virtual void ReserveNewKeys(size_t count, size_t keyRoom, size_t textRoom);
 };
 
 // In memory only; for tests and the default engine. Can be preloaded, made to fail, and read
@@ -55,6 +77,7 @@ class MemoryPrefsBackend : public PrefsBackend {
   bool Load(PrefMap& out, std::string& error) override;
   bool Save(const PrefMap& values, std::string& error) override;
   bool SetAside(std::string& where, std::string& error) override;
+  void ReserveNewKeys(size_t count, size_t keyRoom, size_t textRoom) override;
 
   const PrefMap& Stored() const { return stored_; }
   const std::vector<PrefMap>& SetAsideCopies() const { return asides_; }
@@ -64,6 +87,7 @@ class MemoryPrefsBackend : public PrefsBackend {
 
  private:
   PrefMap stored_;
+  SpareKeys spare_;  // nodes for keys a save adds
   int saves_ = 0;
   std::string failWith_;
   std::vector<PrefMap> asides_;
@@ -157,6 +181,10 @@ class Prefs {
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
   void DeleteAll();
+  // Room for `count` keys not stored yet, each of up to `keyRoom` characters with a text of
+  // up to `textRoom`, here and in the backend's copy: setting them (and saving them) then
+  // allocates nothing. A level's end asks for the records it is about to store.
+  void ReserveNewKeys(size_t count, size_t keyRoom, size_t textRoom);
 
   // Changes to `key` may wait up to `seconds` before they are saved (infinity: until the
   // next save of anything, or Flush).
@@ -190,6 +218,7 @@ class Prefs {
   std::unique_ptr<PrefsBackend> backend_;
   Log* log_;
   PrefMap values_;
+  SpareKeys spare_;                                       // nodes for keys set from now on
   std::map<std::string, double, std::less<>> coalesced_;  // key -> the longest it may wait
   bool dirty_ = false;
   bool changedInFrame_ = false;                                // since the last FlushIfDue

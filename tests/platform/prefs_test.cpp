@@ -137,6 +137,12 @@ TEST(Prefs, TheMemoryStoreHoldsExactlyTheSavedValuesAsKeysComeGoAndChangeKind) {
       [&] { prefs.DeleteKey("b"), prefs.DeleteKey("z"); },
       [&] { prefs.SetInt("d", 4), prefs.SetString("f", "now a text"); },
       [&] { prefs.SetString("d", "short"), prefs.SetString("c", "between"); },
+      // Keys added into room made ahead (here and in the store), one text longer than it.
+      [&] {
+        prefs.ReserveNewKeys(3, 8, 4);
+        prefs.SetString("e", "fits"), prefs.SetString("g/longer key", "longer than its room");
+      },
+      [&] { prefs.SetInt("h", 8); },
       [&] { prefs.DeleteAll(); },
       [&] { prefs.SetInt("only", 1); },
   };
@@ -144,7 +150,14 @@ TEST(Prefs, TheMemoryStoreHoldsExactlyTheSavedValuesAsKeysComeGoAndChangeKind) {
   for (const auto& change : steps) {
     change();
     prefs.Flush();
-    EXPECT_EQ(backend->Stored(), prefs.All()) << "after step " << step++;
+    EXPECT_EQ(backend->Stored(), prefs.All()) << "after step " << step;
+    if (step == 6) {  // the keys added into the room read back as set
+      EXPECT_EQ(prefs.GetString("e"), "fits");
+      EXPECT_EQ(prefs.GetString("g/longer key"), "longer than its room");
+      EXPECT_EQ(prefs.GetInt("h"), 8);
+      EXPECT_EQ(prefs.All().size(), 7u);  // a, c, d, e, f, g/longer key and h
+    }
+    ++step;
   }
 }
 
