@@ -13,14 +13,17 @@
 //   allocs_per_play_frame      every other frame (buying, merging, dragging, level end,
 //                              leaderboard), without the frames that build a board
 //   allocs_max_play_frame      the worst of those
-//   allocs_per_build_and_drop_frame  the frames left out above: a level's scene loaded, its
-//                              board built (the frame after the load), a painting started
-//                              (the drop), the picture found complete (the completion
-//                              wave starts)
+//   allocs_per_build_and_drop_frame  the frames left out above, the only ones that build a
+//                              board or start a painting: the frame that loads a level's
+//                              scene (its objects, the leaderboard's hidden rows), the next
+//                              one (the board's build in its start-ups), a painting's first
+//                              frame (the drop: room for the whole region's balls, coins and
+//                              lists) and the frame that finds the picture complete (the
+//                              completion wave starts over the whole board: room for its
+//                              lists and for the record the level's end stores)
 //   warmup_allocs_per_frame    every frame of the warm-up pass, builds and drops too
-// Goal: 0 for all of them. The frames that build a board or start a painting may allocate.
-// An idle or painting frame that allocates stops the benchmark with an error naming the
-// count (the other counters show how far play is from the goal).
+// Goal: 0 for all of them but the builds and drops. An idle, painting or other play frame
+// that allocates stops the benchmark with an error naming the counts.
 // BM_GameIdleFrame times one idle frame of the game scene (goal: under 2 us).
 #include <benchmark/benchmark.h>
 
@@ -192,9 +195,10 @@ void BM_GameFrameAllocations(benchmark::State& state) {
     }
     engine->SetFrameHooks(nullptr, nullptr);
   }
-  if (census.idleAllocs || census.paintAllocs) {
+  if (census.idleAllocs || census.paintAllocs || census.playAllocs) {
     const std::string what = "idle frames allocated " + std::to_string(census.idleAllocs) +
                              " times, painting frames " + std::to_string(census.paintAllocs) +
+                             " times, other play frames " + std::to_string(census.playAllocs) +
                              " times (goal: 0)";
     state.SkipWithError(what.c_str());
   }
