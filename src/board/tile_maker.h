@@ -160,6 +160,8 @@ class TileMaker : public ComponentOf<TileMaker> {
  public:
   static constexpr float kWaveSpeed = 10.0f;          // radius gained per second of frame time
   static constexpr int kBatchPauseMilliseconds = 10;  // between two batches of paint balls
+  // Tiles in flight at once that a painting's first frame keeps tweens ahead for.
+  static constexpr size_t kTilesAhead = 512;
   static constexpr float kCameraPullBack = 2.0f;      // completion: camera z moves by this
   static constexpr float kCameraMoveDuration = 0.5f;  // seconds
   static constexpr float kBobHeight = 0.2f;           // showcase bob, world units

@@ -423,6 +423,20 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
       objects += n * (Scene::ObjectsInTree(*plainBlock) - 1);
     scene()->ReserveObjects(objects);
     if (ballParent) ballParent->ReserveChildren(ballChildren);
+    // A renderer keeps entries ahead for their sparks and trails, and the tiles' bursts.
+    scene()->ExpectShown(*ballTemplate, n);
+    if (ball && ball->coin) scene()->ExpectShown(*ball->coin, n);
+    if (const TileData* tile = sameColoredTiles.empty() ? nullptr : tileDatas[sameColoredTiles[0]])
+      scene()->ExpectShown(*tile->gameObject(), n);
+    // And the tweens of the tiles in flight at once: a tile's ball flies a path, the tile
+    // hops and fades (two completion calls), its coin flies a path; three routines wait.
+    // Up to kTilesAhead tiles; the longest path is the coin's, through its wobble points
+    // at resolution 10 (a system handed from an earlier scene already has the room).
+    const size_t ahead = std::min(n, kTilesAhead);
+    constexpr size_t kCoinPathPoints = CoinMoveToTarget::kInnerPoints + 2;
+    Tweens& tweens = scene()->tweens();
+    tweens.Reserve(tweens.activeCount() + static_cast<int>(ahead * 6));
+    tweens.ReserveSide(ahead * 2, ahead * 3, ahead * 2, (kCoinPathPoints - 1) * (10 + 12) + 1);
   }
 
   // The region is never empty here. Its distances were measured in the frame of the equip;

@@ -182,6 +182,28 @@ GameObject* Scene::LinkQuietly(GameObject* o, Transform* parent) {
   return o;
 }
 
+namespace {
+
+void CountShown(const GameObject& o, size_t& particleSystems, size_t& trails) {
+  for (const Component* c : o.components()) {
+    if (CastTo<ParticleSystem>(c)) ++particleSystems;
+    if (CastTo<TrailRenderer>(c)) ++trails;
+  }
+  for (const Transform* child : o.transform()->children())
+    CountShown(*child->gameObject(), particleSystems, trails);
+}
+
+}  // namespace
+
+void Scene::ExpectShown(const GameObject& original, size_t copies) {
+  const int64_t frame = engine_.time().frameCount;
+  if (shownRoom_.askedInFrame != frame) shownRoom_ = ShownRoom{0, 0, frame};
+  size_t particleSystems = 0, trails = 0;
+  CountShown(original, particleSystems, trails);
+  shownRoom_.particleSystems += particleSystems * copies;
+  shownRoom_.trails += trails * copies;
+}
+
 size_t Scene::ObjectsInTree(const GameObject& original) {
   size_t n = 1;
   for (const Transform* child : original.transform()->children())

@@ -78,6 +78,17 @@ class Scene {
   // names something in the copied children now names its copy. `target` is a copy of
   // `source` made by InstantiateAlone (the same kinds of components, in the same order).
   void CopyChildren(const GameObject& source, GameObject& target);
+  // Up to `copies` copies of `original` may show from now on, beyond those showing now: a
+  // renderer keeps entries ahead for the particle systems and trails of that many copies
+  // (counted in the original's tree), so the frames that first show them allocate nothing.
+  // The calls of one frame add up; a later frame's call replaces them.
+  void ExpectShown(const GameObject& original, size_t copies);
+  struct ShownRoom {
+    size_t particleSystems = 0;
+    size_t trails = 0;
+    int64_t askedInFrame = -1;  // the engine's frame count when last asked; -1: never
+  };
+  const ShownRoom& shownRoom() const { return shownRoom_; }
   // Marks the object and its subtree destroyed (OnDisable/OnDestroy run, routines stop at
   // once); the memory is freed at the end of the frame, so pointers stay readable until then.
   void Destroy(GameObject* object);
@@ -157,6 +168,7 @@ class Scene {
   bool updatersDirty_ = false;  // some updater was destroyed: compact before the next pass
   std::vector<TimedCall> timedCalls_;
   bool destroyedThisFrame_ = false;
+  ShownRoom shownRoom_;
 };
 
 }  // namespace mp

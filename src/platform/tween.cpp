@@ -398,6 +398,27 @@ void Tweens::ReserveRoom(int n) {
   order_.reserve(room);
 }
 
+void Tweens::ReserveSide(size_t callbacks, size_t waiters, size_t paths, size_t pathFloats) {
+  size_t freeCallbacks = freeCallbacks_.size();
+  if (freeCallbacks < callbacks) callbacks_.reserve(callbacks_.size() + callbacks - freeCallbacks);
+  freeCallbacks_.reserve(callbacks_.capacity());
+  if (freeWaitLists_.size() < waiters)
+    waitLists_.reserve(waitLists_.size() + waiters - freeWaitLists_.size());
+  freeWaitLists_.reserve(waitLists_.capacity());
+  while (freeWaitLists_.size() < waiters) {
+    waitLists_.push_back(std::make_unique<detail::WaitList>());
+    freeWaitLists_.push_back(static_cast<int32_t>(waitLists_.size() - 1));
+  }
+  if (freePaths_.size() < paths) paths_.reserve(paths_.size() + paths - freePaths_.size());
+  freePaths_.reserve(paths_.capacity());
+  for (int32_t p : freePaths_) paths_[static_cast<size_t>(p)].table.reserve(pathFloats);
+  while (freePaths_.size() < paths) {
+    paths_.emplace_back();
+    paths_.back().table.reserve(pathFloats);
+    freePaths_.push_back(static_cast<int32_t>(paths_.size() - 1));
+  }
+}
+
 int64_t Tweens::FrameNow() const {
   // A scene's system counts the engine's frames (so a tween made in the update phase of
   // frame N waits for frame N+1); a system of one's own counts its advances.

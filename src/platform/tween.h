@@ -241,6 +241,11 @@ class Tweens {
   // there writes its new slots but copies nothing. Meant for a time that may allocate (a
   // board's build) ahead of frames that grow the pool.
   void ReserveRoom(int n);
+  // Room in the side pools for that many more at once: completion calls, waiting routines'
+  // lists and paths of up to `pathFloats` floats of table each (a path through p points at
+  // resolution r takes (p - 1) * (r + 12) + 1), so the tweens a painting makes for its
+  // tiles allocate nothing even in a system that never held as many.
+  void ReserveSide(size_t callbacks, size_t waiters, size_t paths, size_t pathFloats);
 
   // ---- scenes' systems ---------------------------------------------------------------
   // A scene takes its system from here and gives it back when it unloads: the storage of

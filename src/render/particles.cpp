@@ -110,6 +110,18 @@ const EmitterClock& EmitterClocks::Update(const ParticleSystem& ps, double now, 
   return e.clock;
 }
 
+void EmitterClocks::Reserve(size_t n) {
+  // (Never asked to shrink: a smaller bucket table would grow again.)
+  if (clocks_.size() + n > clocks_.bucket_count() * clocks_.max_load_factor())
+    clocks_.reserve(clocks_.size() + n);
+  spare_.reserve(clocks_.size() + n);  // a prune may give back every entry
+  while (spare_.size() < n) {
+    Map one;
+    one.emplace(nullptr, Entry{});
+    spare_.push_back(one.extract(one.begin()));
+  }
+}
+
 void EmitterClocks::Prune(int64_t frame) {
   for (auto it = clocks_.begin(); it != clocks_.end();) {
     const auto next = std::next(it);

@@ -48,7 +48,10 @@ class EmitterClocks {
  public:
   const EmitterClock& Update(const ParticleSystem& ps, double now, int64_t frame);
   void Prune(int64_t frame);  // forgets systems not updated in `frame`
-  void Clear() {              // the entries are kept as spares for the next scene's systems
+  // At least `n` spare entries, so that many systems not seen yet are taken in without
+  // allocating.
+  void Reserve(size_t n);
+  void Clear() {  // the entries are kept as spares for the next scene's systems
     while (!clocks_.empty()) spare_.push_back(clocks_.extract(clocks_.begin()));
   }
   size_t size() const { return clocks_.size(); }

@@ -580,9 +580,18 @@ void Renderer::SmoothEdges(const ViewInfo& view, Vec2 size) {
   ++stats_.drawCalls;
 }
 
+void Renderer::TakeShownRoom(const Scene& scene) {
+  const Scene::ShownRoom& room = scene.shownRoom();
+  if (room.askedInFrame == shownAsked_) return;
+  shownAsked_ = room.askedInFrame;
+  clocks_->Reserve(std::min(room.particleSystems, kMostShownAhead));
+  trails_->Reserve(std::min(room.trails, kMostShownAhead), kTrailPointsAhead);
+}
+
 void Renderer::Render(const Scene& scene, Vec2 size) {
   stats_ = RenderStats{};
   if (!gl_ || size.x < 1.0f || size.y < 1.0f) return;
+  TakeShownRoom(scene);
   list_.Collect(scene);
 
   const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);

@@ -172,6 +172,13 @@ class Renderer {
   std::unique_ptr<SpriteBatch> screen_;
   std::unique_ptr<EmitterClocks> clocks_;
   std::unique_ptr<TrailHistories> trails_;
+  // What the scene last said may show (Scene::ExpectShown), taken in once: entries for that
+  // many sparks' systems and trails are made ahead, up to these many of each (a painting of
+  // more balls in flight at once makes the rest as it meets them).
+  static constexpr size_t kMostShownAhead = 512;
+  static constexpr size_t kTrailPointsAhead = 64;
+  int64_t shownAsked_ = -1;
+  void TakeShownRoom(const Scene& scene);
   DrawList list_;
   RenderStats stats_;
   std::vector<std::string> overlay_;

@@ -75,6 +75,22 @@ TrailHistory& TrailHistories::Update(const TrailRenderer& trail, Vec3 position, 
   return e.history;
 }
 
+void TrailHistories::Reserve(size_t n, size_t points) {
+  // (Never asked to shrink: a smaller bucket table would grow again.)
+  if (entries_.size() + n > entries_.bucket_count() * entries_.max_load_factor())
+    entries_.reserve(entries_.size() + n);
+  spare_.reserve(entries_.size() + n);  // a prune may give back every entry
+  while (spare_.size() < n) {
+    Map one;
+    one.emplace(nullptr, Entry{});
+    spare_.push_back(one.extract(one.begin()));
+  }
+  for (Map::node_type& node : spare_) node.mapped().history.Reserve(points);
+  scratch_.left.reserve(points);
+  scratch_.right.reserve(points);
+  scratch_.colors.reserve(points);
+}
+
 void TrailHistories::Prune(int64_t frame) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     const auto next = std::next(it);

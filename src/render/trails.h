@@ -28,6 +28,7 @@ class TrailHistory {
   // `lifetime` seconds are dropped.
   void Record(Vec3 position, double now, float lifetime);
   void Clear() { points_.clear(); }
+  void Reserve(size_t points) { points_.reserve(points); }
   const std::vector<TrailPoint>& points() const { return points_; }  // oldest first
 
  private:
@@ -56,7 +57,11 @@ class TrailHistories {
  public:
   TrailHistory& Update(const TrailRenderer& trail, Vec3 position, double now, int64_t frame);
   void Prune(int64_t frame);  // forgets trails not updated in `frame`
-  void Clear() {              // the entries are kept as spares for the next scene's trails
+  // At least `n` spare entries with room for `points` points each (and the ribbon's lists
+  // room for a trail of that many), so that many trails not seen yet are taken in and
+  // drawn without allocating.
+  void Reserve(size_t n, size_t points);
+  void Clear() {  // the entries are kept as spares for the next scene's trails
     while (!entries_.empty()) spare_.push_back(entries_.extract(entries_.begin()));
   }
   // Kept for AddTrailRibbon.
