@@ -429,6 +429,7 @@ void Renderer::OnSceneLoaded() {
   clocks_->Clear();
   trails_->Clear();
   layouts_.Clear();
+  labelsAhead_ = false;
 }
 
 bool Renderer::PrepareTarget(int width, int height) {
@@ -592,6 +593,10 @@ void Renderer::Render(const Scene& scene, Vec2 size) {
   stats_ = RenderStats{};
   if (!gl_ || size.x < 1.0f || size.y < 1.0f) return;
   TakeShownRoom(scene);
+  if (!labelsAhead_) {
+    labelsAhead_ = true;
+    layouts_.Reserve(kLabelsAhead, kLabelGlyphsAhead);
+  }
   list_.Collect(scene);
 
   const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);

@@ -179,6 +179,12 @@ class Renderer {
   static constexpr size_t kTrailPointsAhead = 64;
   int64_t shownAsked_ = -1;
   void TakeShownRoom(const Scene& scene);
+  // Label layouts kept ahead (spare entries of kLabelGlyphsAhead characters), made in the
+  // first frame drawn after a scene loads: a panel's labels shown later (the leaderboard's)
+  // are laid out without allocating.
+  static constexpr size_t kLabelsAhead = 256;
+  static constexpr size_t kLabelGlyphsAhead = 32;
+  bool labelsAhead_ = false;
   DrawList list_;
   RenderStats stats_;
   std::vector<std::string> overlay_;

@@ -101,7 +101,21 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, float lineHeight, 
 const TextBlock& TextLayoutCache::Layout(const FontAtlas& font, const void* label,
                                          std::string_view utf8, float lineHeight,
                                          Text::Align align) {
-  Entry& e = entries_[label];  // a new label's entry is made once
+  auto it = entries_.find(label);
+  if (it == entries_.end() && !spare_.empty()) {  // a kept entry, afresh
+    Map::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = label;
+    Entry& fresh = node.mapped();
+    fresh.font = nullptr;
+    fresh.text.clear();
+    fresh.block.quads.clear();
+    fresh.block.size = Vec2(0.0f);
+    it = entries_.insert(std::move(node)).position;
+  } else if (it == entries_.end()) {
+    it = entries_.emplace(label, Entry{}).first;  // a new label's entry is made once
+  }
+  Entry& e = it->second;
   e.used = frame_;
   if (e.font != &font || e.lineHeight != lineHeight || e.align != align || e.text != utf8) {
     e.font = &font;
@@ -117,10 +131,37 @@ const TextBlock& TextLayoutCache::Layout(const FontAtlas& font, const void* labe
 void TextLayoutCache::EndFrame() {
   // Most frames drop nothing: a whole pass over the entries runs once a second's worth.
   if (++frame_ % kKeepFrames != 0) return;
-  for (auto it = entries_.begin(); it != entries_.end();)
-    it = frame_ - it->second.used > kKeepFrames ? entries_.erase(it) : std::next(it);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const auto next = std::next(it);
+    if (frame_ - it->second.used > kKeepFrames) Drop(it);
+    it = next;
+  }
 }
 
-void TextLayoutCache::Clear() { entries_.clear(); }
+void TextLayoutCache::Drop(Map::iterator it) {
+  if (spare_.size() < kMostSpares)
+    spare_.push_back(entries_.extract(it));
+  else
+    entries_.erase(it);
+}
+
+void TextLayoutCache::Clear() {
+  while (!entries_.empty()) Drop(entries_.begin());
+}
+
+void TextLayoutCache::Reserve(size_t n, size_t glyphs) {
+  if (entries_.size() + n > entries_.bucket_count() * entries_.max_load_factor())
+    entries_.reserve(entries_.size() + n);
+  spare_.reserve(kMostSpares);  // a drop never grows the list
+  while (spare_.size() < n) {
+    Map one;
+    one.emplace(nullptr, Entry{});
+    spare_.push_back(one.extract(one.begin()));
+  }
+  for (Map::node_type& node : spare_) {
+    node.mapped().text.reserve(glyphs);
+    node.mapped().block.quads.reserve(glyphs);
+  }
+}
 
 }  // namespace mp

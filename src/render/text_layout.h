@@ -40,9 +40,13 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, float lineHeight, 
 // alignment stay the same is laid out once and not again every frame (and its glyph list
 // keeps its room: a frame of unchanged labels allocates nothing). A label is keyed by its
 // address; as the entry remembers what it was laid out from, a new label at a freed
-// label's address is laid out afresh. Entries unused for about a second are dropped.
+// label's address is laid out afresh. Entries unused for about a second are dropped, and
+// kept (with their room) for the next labels seen; Reserve makes such spares ahead.
 class TextLayoutCache {
  public:
+  // At least `n` spare entries with room for `glyphs` characters each, so that many labels
+  // not seen yet (of up to that many characters) are laid out without allocating.
+  void Reserve(size_t n, size_t glyphs);
   // The layout of `utf8` for `label`, as LayoutText makes it. Valid until the next call.
   const TextBlock& Layout(const FontAtlas& font, const void* label, std::string_view utf8,
                           float lineHeight, Text::Align align);
@@ -54,6 +58,7 @@ class TextLayoutCache {
   uint64_t layouts() const { return layouts_; }
 
   static constexpr int64_t kKeepFrames = 60;
+  static constexpr size_t kMostSpares = 2048;  // dropped entries beyond these are freed
 
  private:
   struct Entry {
@@ -64,7 +69,10 @@ class TextLayoutCache {
     TextBlock block;
     int64_t used = 0;
   };
-  std::unordered_map<const void*, Entry> entries_;
+  using Map = std::unordered_map<const void*, Entry>;
+  Map entries_;
+  std::vector<Map::node_type> spare_;  // dropped entries, kept for the next labels
+  void Drop(Map::iterator it);
   int64_t frame_ = 0;
   uint64_t layouts_ = 0;
 };
