@@ -400,9 +400,9 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
   batch.reserve(sameColoredTiles.size());
   wave.Reserve(sameColoredTiles.size());
   ballPool_.Reserve(sameColoredTiles.size());
-  // And room in the scene for the copies the painting may make: at most one ball and one
+  // And room in the scene for the objects the painting may make: at most one ball and one
   // coin per tile (a ball's first flight copies its coin, and so does a flight whose last
-  // coin still flies).
+  // coin still flies), and the tiles' children.
   {
     const size_t n = sameColoredTiles.size();
     size_t objects = n * Scene::ObjectsInTree(*ballTemplate);
@@ -426,8 +426,8 @@ Task TileMaker::PaintRoutine(Color paintColor, std::vector<uint32_t> sameColored
     // A renderer keeps entries ahead for their sparks and trails, and the tiles' bursts.
     scene()->ExpectShown(*ballTemplate, n);
     if (ball && ball->coin) scene()->ExpectShown(*ball->coin, n);
-    if (const TileData* tile = sameColoredTiles.empty() ? nullptr : tileDatas[sameColoredTiles[0]])
-      scene()->ExpectShown(*tile->gameObject(), n);
+    // (A tile makes its burst when first needed: the template's tree counts it.)
+    if (plainBlock) scene()->ExpectShown(*plainBlock, n);
     // And the tweens of the tiles in flight at once: a tile's ball flies a path, the tile
     // hops and fades (two completion calls), its coin flies a path; three routines wait.
     // Up to kTilesAhead tiles; the longest path is the coin's, through its wobble points
