@@ -135,7 +135,11 @@ class DesktopSession : public HostIo {
     };
     std::string error;
     if (!session_.Start(options_, std::move(setup), error)) {
-      if (!error.empty()) session_.engine().log().Write("mergepaint: " + error);
+      // A refused replay is refused before the engine (and its log) is made.
+      if (!error.empty() && session_.started())
+        session_.engine().log().Write("mergepaint: " + error);
+      else if (!error.empty())
+        std::cerr << "mergepaint: " << error << std::endl;
       return 1;
     }
     Engine& engine = session_.engine();

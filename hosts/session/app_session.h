@@ -78,7 +78,9 @@ class AppSession {
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
 
-  // Creates the engine (the log is usable from here on even when Start fails), takes the
+  // Checks a replay first (a refused one fails before anything is made: started() is false
+  // and there is no log), then creates the engine (the log is usable from here on even when
+  // Start fails), takes the
   // preferences file's lock (a second copy of the game is refused with "the game is already
   // open: ..."; --no-save takes no lock and writes nothing), finds the content, registers
   // the scenes and loads build index 0. False with `error` naming the
