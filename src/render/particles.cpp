@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/visuals.h"
+#include "render/kept_nodes.h"
 
 namespace mp {
 
@@ -85,14 +86,10 @@ void SimulateParticles(const ParticleSystem& ps, Vec3 origin, const EmitterClock
 const EmitterClock& EmitterClocks::Update(const ParticleSystem& ps, double now, int64_t frame) {
   auto it = clocks_.find(&ps);
   const bool added = it == clocks_.end();
-  if (added && !spare_.empty()) {
-    Map::node_type node = std::move(spare_.back());
-    spare_.pop_back();
-    node.key() = &ps;
-    node.mapped() = Entry{};
-    it = clocks_.insert(std::move(node)).position;
-  } else if (added) {
-    it = clocks_.emplace(&ps, Entry{}).first;
+  if (added) {
+    bool reused = false;
+    it = InsertKeptNode(clocks_, spare_, &ps, reused);
+    if (reused) it->second = Entry{};
   }
   Entry& e = it->second;
   const bool playing = ps.isPlaying();
@@ -111,15 +108,7 @@ const EmitterClock& EmitterClocks::Update(const ParticleSystem& ps, double now, 
 }
 
 void EmitterClocks::Reserve(size_t n) {
-  // (Never asked to shrink: a smaller bucket table would grow again.)
-  if (clocks_.size() + n > clocks_.bucket_count() * clocks_.max_load_factor())
-    clocks_.reserve(clocks_.size() + n);
-  spare_.reserve(clocks_.size() + n);  // a prune may give back every entry
-  while (spare_.size() < n) {
-    Map one;
-    one.emplace(nullptr, Entry{});
-    spare_.push_back(one.extract(one.begin()));
-  }
+  ReserveKeptNodes(clocks_, spare_, n, clocks_.size() + n);  // a prune may give back every entry
 }
 
 void EmitterClocks::Prune(int64_t frame) {

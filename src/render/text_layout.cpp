@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/inline_vector.h"
+#include "render/kept_nodes.h"
 
 #include "render/font_atlas.h"
 
@@ -102,18 +103,16 @@ const TextBlock& TextLayoutCache::Layout(const FontAtlas& font, const void* labe
                                          std::string_view utf8, float lineHeight,
                                          Text::Align align) {
   auto it = entries_.find(label);
-  if (it == entries_.end() && !spare_.empty()) {  // a kept entry, afresh
-    Map::node_type node = std::move(spare_.back());
-    spare_.pop_back();
-    node.key() = label;
-    Entry& fresh = node.mapped();
-    fresh.font = nullptr;
-    fresh.text.clear();
-    fresh.block.quads.clear();
-    fresh.block.size = Vec2(0.0f);
-    it = entries_.insert(std::move(node)).position;
-  } else if (it == entries_.end()) {
-    it = entries_.emplace(label, Entry{}).first;  // a new label's entry is made once
+  if (it == entries_.end()) {
+    bool reused = false;
+    it = InsertKeptNode(entries_, spare_, label, reused);
+    if (reused) {  // a kept entry, afresh
+      Entry& fresh = it->second;
+      fresh.font = nullptr;
+      fresh.text.clear();
+      fresh.block.quads.clear();
+      fresh.block.size = Vec2(0.0f);
+    }
   }
   Entry& e = it->second;
   e.used = frame_;
@@ -150,14 +149,7 @@ void TextLayoutCache::Clear() {
 }
 
 void TextLayoutCache::Reserve(size_t n, size_t glyphs) {
-  if (entries_.size() + n > entries_.bucket_count() * entries_.max_load_factor())
-    entries_.reserve(entries_.size() + n);
-  spare_.reserve(kMostSpares);  // a drop never grows the list
-  while (spare_.size() < n) {
-    Map one;
-    one.emplace(nullptr, Entry{});
-    spare_.push_back(one.extract(one.begin()));
-  }
+  ReserveKeptNodes(entries_, spare_, n, kMostSpares);  // a drop never grows the list
   for (Map::node_type& node : spare_) {
     node.mapped().text.reserve(glyphs);
     node.mapped().block.quads.reserve(glyphs);

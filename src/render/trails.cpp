@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/visuals.h"
+#include "render/kept_nodes.h"
 #include "render/sprite_batch.h"
 
 namespace mp {
@@ -58,15 +59,13 @@ TrailHistory& TrailHistories::Update(const TrailRenderer& trail, Vec3 position, 
                                      int64_t frame) {
   auto it = entries_.find(&trail);
   const bool added = it == entries_.end();
-  if (added && !spare_.empty()) {
-    Map::node_type node = std::move(spare_.back());
-    spare_.pop_back();
-    node.key() = &trail;
-    node.mapped().history.Clear();  // as a new entry, keeping its list's room
-    node.mapped().frame = 0;
-    it = entries_.insert(std::move(node)).position;
-  } else if (added) {
-    it = entries_.emplace(&trail, Entry{}).first;
+  if (added) {
+    bool reused = false;
+    it = InsertKeptNode(entries_, spare_, &trail, reused);
+    if (reused) {
+      it->second.history.Clear();  // as a new entry, keeping its list's room
+      it->second.frame = 0;
+    }
   }
   Entry& e = it->second;
   if (!added && e.frame != frame && e.frame != frame - 1) e.history.Clear();
@@ -76,15 +75,7 @@ TrailHistory& TrailHistories::Update(const TrailRenderer& trail, Vec3 position, 
 }
 
 void TrailHistories::Reserve(size_t n, size_t points) {
-  // (Never asked to shrink: a smaller bucket table would grow again.)
-  if (entries_.size() + n > entries_.bucket_count() * entries_.max_load_factor())
-    entries_.reserve(entries_.size() + n);
-  spare_.reserve(entries_.size() + n);  // a prune may give back every entry
-  while (spare_.size() < n) {
-    Map one;
-    one.emplace(nullptr, Entry{});
-    spare_.push_back(one.extract(one.begin()));
-  }
+  ReserveKeptNodes(entries_, spare_, n, entries_.size() + n);  // a prune may give back every entry
   for (Map::node_type& node : spare_) node.mapped().history.Reserve(points);
   scratch_.left.reserve(points);
   scratch_.right.reserve(points);
